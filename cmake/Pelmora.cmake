@@ -1,0 +1,28 @@
+# pelmora_library(<name> SOURCES ... [LIBS ...]) -> static library pelmora_<name>, headers included as "<name>/X.h".
+function(pelmora_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(pelmora_${name} STATIC ${A_SOURCES})
+    target_include_directories(pelmora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(pelmora_${name} PUBLIC ${A_LIBS})
+    pelmora_warnings(pelmora_${name})
+    set_property(GLOBAL APPEND PROPERTY PELMORA_LIBS pelmora_${name})
+endfunction()
+
+# pelmora_test(<name> SOURCES ... [LIBS ...] [LABEL unit|integration|qml|e2e]) -> Qt Test executable run by CTest.
+# Integration tests find the simulator through the PELMORA_SIM environment variable.
+function(pelmora_test name)
+    cmake_parse_arguments(A "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_LABEL)
+        set(A_LABEL unit)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    pelmora_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set(env "QT_QPA_PLATFORM=offscreen;PELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(TARGET pelmora-sim)
+        list(APPEND env "PELMORA_SIM=$<TARGET_FILE:pelmora-sim>")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,50 @@
+# The user interface: one QML module "Pelmora" built from every subsystem's qml/ folder (files are
+# flattened into the module root so they see each other), the packaged resources at their exact
+# paths, and the pelmora executable.
+file(GLOB pelmora_qml CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/qml/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/*/qml/*.js)
+set(pelmora_qml_singletons)
+foreach(f IN LISTS pelmora_qml)
+    get_filename_component(base ${f} NAME)
+    set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${base})
+    file(READ ${f} head LIMIT 400)
+    if(head MATCHES "pragma Singleton")
+        set_source_files_properties(${f} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+endforeach()
+
+qt_add_library(pelmora_ui STATIC)
+qt_add_qml_module(pelmora_ui
+    URI Pelmora
+    VERSION 1.0
+    QML_FILES ${pelmora_qml}
+    NO_PLUGIN_OPTIONAL
+)
+
+# Resources served at exactly the paths the interface uses ("/audio/train/考试通过.mp3" ...).
+file(GLOB_RECURSE pelmora_assets CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/resources
+    ${PROJECT_SOURCE_DIR}/resources/*)
+list(FILTER pelmora_assets EXCLUDE REGEX "(^|/)README")
+set(pelmora_asset_files)
+foreach(a IN LISTS pelmora_assets)
+    list(APPEND pelmora_asset_files ${PROJECT_SOURCE_DIR}/resources/${a})
+endforeach()
+qt_add_library(pelmora_assets STATIC)
+if(pelmora_asset_files)
+    qt_add_resources(pelmora_assets "pelmora_assets" PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources
+        FILES ${pelmora_asset_files})
+endif()
+
+get_property(pelmora_libs GLOBAL PROPERTY PELMORA_LIBS)
+list(REMOVE_ITEM pelmora_libs pelmora_app_root)
+
+# The composition root: builds and owns the single instances, registers them with QML.
+file(GLOB pelmora_root_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/root/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/app/root/*.h)
+add_library(pelmora_root STATIC ${pelmora_root_sources})
+target_include_directories(pelmora_root PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(pelmora_root PUBLIC ${pelmora_libs} pelmora_ui pelmora_uiplugin pelmora_assets
+    Qt6::Quick Qt6::QuickControls2)
+pelmora_warnings(pelmora_root)
+
+qt_add_executable(pelmora ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp)
+target_link_libraries(pelmora PRIVATE pelmora_root)
+pelmora_warnings(pelmora)
