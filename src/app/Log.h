@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostic log categories. Nothing is written to files; tokens and URLs carrying tokens are
+// never logged.
+namespace pelmora {
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
+} // namespace pelmora

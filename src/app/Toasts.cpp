@@ -1,0 +1,33 @@
+#include "app/Toasts.h"
+
+namespace pelmora {
+
+Toasts::Toasts(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+
+void Toasts::error(const QString &text, int durationMs, bool closable) { show("error", text, durationMs, closable); }
+void Toasts::warning(const QString &text, int durationMs, bool closable) { show("warning", text, durationMs, closable); }
+void Toasts::success(const QString &text, int durationMs, bool closable) { show("success", text, durationMs, closable); }
+void Toasts::info(const QString &text, int durationMs, bool closable) { show("info", text, durationMs, closable); }
+
+void Toasts::show(const QString &kind, const QString &text, int durationMs, bool closable)
+{
+    const int id = m_nextId++;
+    m_items.append(QVariantMap{{"id", id}, {"kind", kind}, {"text", text}, {"closable", closable}});
+    m_timers.emplace(id, m_clock.after(durationMs > 0 ? durationMs : DefaultDurationMs, [this, id] { close(id); }));
+    Q_EMIT itemsChanged();
+    Q_EMIT shown(kind, text);
+}
+
+void Toasts::close(int id)
+{
+    m_timers.erase(id);
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].toMap().value("id").toInt() == id) {
+            m_items.removeAt(i);
+            Q_EMIT itemsChanged();
+            return;
+        }
+    }
+}
+
+} // namespace pelmora

@@ -1,0 +1,6 @@
+import QtQuick
+
+// Stands at the route of a screen that is not built yet: shows nothing.
+Item {
+    objectName: "screenPlaceholder"
+}

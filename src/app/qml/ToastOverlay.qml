@@ -1,0 +1,55 @@
+import QtQuick
+import Pelmora
+
+// Toast messages at the top of the window, 50 px below its upper edge.
+Column {
+    id: overlay
+    spacing: 8
+    y: 50
+    anchors.horizontalCenter: parent.horizontalCenter
+    z: 1000
+
+    readonly property var colors: ({
+        "error": "#e5484d", "warning": "#f5a524", "success": "#30a46c", "info": "#3b82f6"
+    })
+
+    Repeater {
+        model: Toasts.items
+        delegate: Rectangle {
+            required property var modelData
+            objectName: "toast"
+            width: Math.max(240, label.implicitWidth + (modelData.closable ? 64 : 40))
+            height: 40
+            radius: 4
+            color: "#e6101c30"
+            border.color: overlay.colors[modelData.kind] || "#3b82f6"
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+
+            Rectangle {
+                width: 4; height: parent.height - 12; radius: 2
+                anchors.left: parent.left; anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                color: parent.border.color
+            }
+            Text {
+                id: label
+                anchors.centerIn: parent
+                text: modelData.text
+                color: "white"
+                font.pixelSize: 15
+            }
+            Text {
+                visible: modelData.closable
+                anchors.right: parent.right; anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✕"
+                color: "#9fb4d0"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    onClicked: Toasts.close(modelData.id)
+                }
+            }
+        }
+    }
+}
