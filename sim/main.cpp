@@ -1,7 +1,12 @@
+#include "auth/Jwt.h"
+#include "control/ScanCommand.h"
+#include "record/FlightCommands.h"
+#include "school/School.h"
+#include "school/SimSettings.h"
 #include "server/SimServer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <csignal>
@@ -23,11 +28,32 @@ void installQuitOnSignals(QCoreApplication &app)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 }
+
+// Subcommands given as the first argument: "scan", "record", "flights". Returns -1 for none.
+int runSubcommand(int argc, char *argv[])
+{
+    if (argc < 2)
+        return -1;
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    if (command != QLatin1String("scan") && command != QLatin1String("record") && command != QLatin1String("flights"))
+        return -1;
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (command == QLatin1String("scan"))
+        return sim::runScanCommand(args);
+    return sim::runFlightCommand(args);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (const int code = runSubcommand(argc, argv); code >= 0)
+        return code;
+
+    // Tiles and route diagrams are painted with fonts, which needs a GUI application but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelmora-sim"));
 
     QCommandLineParser parser;
@@ -43,7 +69,25 @@ int main(int argc, char *argv[])
 
     installQuitOnSignals(app);
 
+    const QString dataDir = parser.value(QStringLiteral("data"));
+    if (dataDir.isEmpty()) {
+        std::fprintf(stderr, "pelmora-sim: --data is required\n");
+        return 2;
+    }
+    QString error;
+    const sim::SimSettings settings = sim::SimSettings::load(dataDir, &error);
+    sim::School school;
+    if (!error.isEmpty() || !school.open(dataDir, settings, parser.isSet(QStringLiteral("reset")), &error)) {
+        std::fprintf(stderr, "pelmora-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    const sim::TokenService tokens(settings.tokenSecret, settings.tokenLifetimeSeconds);
+
     sim::SimServer server;
+
+    // Drone side: the drone link, simulated flight controllers, virtual pilots and fault modes are built here
+    // with the server, the school and the token verifier.
+
     if (!server.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {
         std::fprintf(stderr, "pelmora-sim: cannot listen on 127.0.0.1:%s\n",
                      qPrintable(parser.value(QStringLiteral("port"))));

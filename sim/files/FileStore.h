@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace sim {
+
+class School;
+
+// Uploaded pictures, kept under "<dataDir>/uploads" with their metadata in the school database.
+class FileStore {
+public:
+    static constexpr qint64 maxImageBytes = 5 * 1024 * 1024;
+
+    explicit FileStore(School &school);
+
+    // "image/jpeg", "image/png" or "image/gif" judged by the leading bytes; empty for anything else.
+    static QString sniffImageType(const QByteArray &bytes);
+    // A stored file name as produced by storeImage (guards against paths reaching the disk).
+    static bool isValidName(const QString &name);
+
+    // Stores an image whose type was sniffed; returns the new file's name, or nothing when it could not be written.
+    std::optional<QString> storeImage(const QByteArray &bytes, const QString &type);
+
+    struct File {
+        QString mime;
+        QByteArray bytes;
+    };
+    std::optional<File> read(const QString &name) const;
+
+private:
+    QString uploadsDir() const;
+    School &m_school;
+};
+
+} // namespace sim
