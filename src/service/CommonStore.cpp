@@ -1,0 +1,68 @@
+#include "service/CommonStore.h"
+
+#include "service/DroneStore.h"
+#include "service/RestClient.h"
+
+namespace pelmora {
+
+CommonStore::CommonStore(RestClient &rest, DroneStore &drones, QObject *parent)
+    : QObject(parent), m_rest(rest), m_drones(drones)
+{
+}
+
+QFuture<QJsonArray> CommonStore::loadArray(const QString &path, QJsonArray CommonStore::*member,
+                                           void (CommonStore::*changed)())
+{
+    return m_rest.getInstance(true).get(path).then(this, [this, member, changed](const QJsonObject &body) {
+        const QJsonArray list = body.value(QLatin1String("data")).toArray();
+        if (list != this->*member) {
+            this->*member = list;
+            emit(this->*changed)();
+        }
+        return list;
+    });
+}
+
+QFuture<QJsonArray> CommonStore::getEnvGradeList()
+{
+    return loadArray(QStringLiteral("/train/v1/envs"), &CommonStore::m_envGradeList, &CommonStore::envGradeListChanged);
+}
+
+QFuture<QJsonArray> CommonStore::getLicGradeList()
+{
+    return loadArray(QStringLiteral("/user/licenseGrades"), &CommonStore::m_licGradeList,
+                     &CommonStore::licGradeListChanged);
+}
+
+QFuture<QJsonArray> CommonStore::getLicExamStandardList(const QJsonObject &filter)
+{
+    RequestOptions options;
+    for (const char *key : {"licenseId", "envGrade", "type", "name"}) {
+        const QJsonValue v = filter.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isNull())
+            options.query.addQueryItem(QLatin1String(key), v.toVariant().toString());
+    }
+    options.query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("999"));
+    return m_rest.getInstance(true).get(QStringLiteral("/train/v1/exams"), options).then(this, [](const QJsonObject &body) {
+        return body.value(QLatin1String("data")).toObject().value(QLatin1String("records")).toArray();
+    });
+}
+
+QFuture<QJsonObject> CommonStore::uploadImage(const QString &type, const QByteArray &bytes, const QString &mimeType)
+{
+    return m_rest.uploadBlob(QStringLiteral("/train/v1/files/upload"), bytes, mimeType, type);
+}
+
+void CommonStore::precondition()
+{
+    const auto showMsg = [this](const ServiceError &e) {
+        if (e.hasMsg())
+            emit toast(QStringLiteral("error"), e.msg(), 0, {});
+        return QJsonArray();
+    };
+    getLicGradeList().onFailed(this, showMsg);
+    getEnvGradeList().onFailed(this, showMsg);
+    m_drones.loadDrones();
+}
+
+} // namespace pelmora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFuture>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+
+namespace pelmora {
+
+class RestClient;
+class DroneStore;
+
+// Reference data shared by the screens: license and environment grades, exam standards, and the
+// image upload of the editors; runs the start-up / after-sign-in precondition.
+class CommonStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QJsonArray envGradeList READ envGradeList NOTIFY envGradeListChanged)
+    Q_PROPERTY(QJsonArray licGradeList READ licGradeList NOTIFY licGradeListChanged)
+public:
+    CommonStore(RestClient &rest, DroneStore &drones, QObject *parent = nullptr);
+
+    QJsonArray envGradeList() const { return m_envGradeList; }
+    QJsonArray licGradeList() const { return m_licGradeList; }
+
+    QFuture<QJsonArray> getEnvGradeList();
+    QFuture<QJsonArray> getLicGradeList();
+    // filter may hold `licenseId`, `envGrade` (a gradeName), `type`, `name`; others are ignored.
+    // Completes with the `records` (at most 999).
+    QFuture<QJsonArray> getLicExamStandardList(const QJsonObject &filter);
+    // Completes with the response; its `data` holds `fileUrl`.
+    QFuture<QJsonObject> uploadImage(const QString &type, const QByteArray &bytes, const QString &mimeType);
+
+    // Grades and drone list side by side; failures with `msg` become error toasts.
+    Q_INVOKABLE void precondition();
+
+signals:
+    void envGradeListChanged();
+    void licGradeListChanged();
+    void toast(const QString &kind, const QString &text, int durationMs, const QString &closeText);
+
+private:
+    QFuture<QJsonArray> loadArray(const QString &path, QJsonArray CommonStore::*member, void (CommonStore::*changed)());
+
+    RestClient &m_rest;
+    DroneStore &m_drones;
+    QJsonArray m_envGradeList;
+    QJsonArray m_licGradeList;
+};
+
+} // namespace pelmora

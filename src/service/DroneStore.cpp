@@ -1,0 +1,64 @@
+#include "service/DroneStore.h"
+
+#include "service/RestClient.h"
+#include "service/SessionStore.h"
+
+namespace pelmora {
+
+DroneStore::DroneStore(RestClient &rest, SessionStore &session, QObject *parent)
+    : QObject(parent), m_rest(rest), m_session(session)
+{
+}
+
+QFuture<QJsonObject> DroneStore::getDroneList()
+{
+    const QString teacherToken = m_session.teacherToken();
+    RequestOptions options;
+    options.headers.insert("Authorization",
+                           "Bearer " + (teacherToken.isEmpty() ? m_session.token() : teacherToken).toUtf8());
+    return m_rest.getInstance(true).get(QStringLiteral("/user/v1/drones"), options).then(this, [this](const QJsonObject &body) {
+        const QJsonObject data = body.value(QLatin1String("data")).toObject();
+        const QJsonArray records = data.value(QLatin1String("records")).toArray();
+        if (records != m_list) {
+            m_list = records;
+            emit listChanged();
+        }
+        return data;
+    });
+}
+
+QJsonObject DroneStore::selectedDrone(const QString &sn) const
+{
+    for (const QJsonValue &v : m_list) {
+        const QJsonValue recordSn = v.toObject().value(QLatin1String("sn"));
+        if (recordSn.isString() && recordSn.toString() == sn)
+            return v.toObject();
+    }
+    return {};
+}
+
+QVariant DroneStore::getSelectedDrone(const QString &sn) const
+{
+    const QJsonObject record = selectedDrone(sn);
+    return record.isEmpty() ? QVariant() : QVariant(record);
+}
+
+void DroneStore::loadDrones(const QString &successMessage)
+{
+    if (m_session.isStudent() && m_session.teacherToken().isEmpty())
+        return;
+    getDroneList()
+        .then(this,
+              [this, successMessage](const QJsonObject &) {
+                  if (!successMessage.isEmpty())
+                      emit toast(QStringLiteral("success"), successMessage, 0, {});
+              })
+        .onFailed(this, [this](const ServiceError &e) {
+            if (e.code() == 401)
+                m_session.removeTeacherAuth();
+            else if (e.hasMsg())
+                emit toast(QStringLiteral("error"), e.msg(), 0, {});
+        });
+}
+
+} // namespace pelmora

@@ -1,0 +1,179 @@
+#include "service/RestClient.h"
+
+#include "service/RequestUtils.h"
+#include "service/SessionStore.h"
+
+#include <QDateTime>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcRest, "pelmora.service")
+
+namespace pelmora {
+
+namespace {
+QFuture<QJsonObject> failed(const ServiceError &error)
+{
+    QPromise<QJsonObject> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+QByteArray jsonBytes(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
+
+bool hasHeader(const QHash<QByteArray, QByteArray> &headers, const QByteArray &name)
+{
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QFuture<QJsonObject> HttpClient::get(const QString &path, const RequestOptions &options) const
+{
+    return m_rest.send(m_signed, "GET", path, options, {});
+}
+
+QFuture<QJsonObject> HttpClient::post(const QString &path, const QJsonObject &body, const RequestOptions &options) const
+{
+    return m_rest.send(m_signed, "POST", path, options, {jsonBytes(body), nullptr, true});
+}
+
+QFuture<QJsonObject> HttpClient::put(const QString &path, const QJsonObject &body, const RequestOptions &options) const
+{
+    return m_rest.send(m_signed, "PUT", path, options, {jsonBytes(body), nullptr, true});
+}
+
+QFuture<QJsonObject> HttpClient::del(const QString &path, const RequestOptions &options) const
+{
+    return m_rest.send(m_signed, "DELETE", path, options, {});
+}
+
+RestClient::RestClient(QNetworkAccessManager &network, SessionStore &session, QUrl baseUrl, QObject *parent)
+    : QObject(parent), m_network(network), m_session(session), m_baseUrl(std::move(baseUrl))
+{
+}
+
+void RestClient::registerAuthFailureHandler(std::function<void()> handler)
+{
+    if (!handler)
+        return;
+    m_authFailureHandler = std::move(handler);
+    m_jsAuthFailureHandler = QJSValue();
+}
+
+void RestClient::registerAuthFailureHandler(const QJSValue &handler)
+{
+    if (!handler.isCallable())
+        return;
+    m_jsAuthFailureHandler = handler;
+    m_authFailureHandler = nullptr;
+}
+
+void RestClient::authFailed()
+{
+    if (m_authFailureHandler)
+        m_authFailureHandler();
+    else if (m_jsAuthFailureHandler.isCallable())
+        m_jsAuthFailureHandler.call();
+}
+
+QFuture<QJsonObject> RestClient::uploadBlob(const QString &path, const QByteArray &data, const QString &mimeType,
+                                            const QString &type)
+{
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QString subtype = mimeType;
+    subtype.remove(QStringLiteral("image/"));
+    const QString fileName = QStringLiteral("%1.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(subtype);
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
+    file.setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
+    file.setBody(data);
+    form->append(file);
+    if (!type.isEmpty()) {
+        QHttpPart typePart;
+        typePart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"type\""));
+        typePart.setBody(type.toUtf8());
+        form->append(typePart);
+    }
+    return send(true, "POST", path, {}, {{}, form, true});
+}
+
+QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, const QString &path,
+                                      const RequestOptions &options, Body body)
+{
+    std::unique_ptr<QHttpMultiPart> form(body.multipart);
+    QString fillError;
+    const auto filled = fillPath(path, options.pathValues, &fillError);
+    if (!filled)
+        return failed(ServiceError::local(0, fillError));
+    if (isSigned && !m_session.isValid()) {
+        authFailed();
+        return failed(ServiceError::local(401, QStringLiteral("请重新登录")));
+    }
+
+    QUrl url = m_baseUrl;
+    url.setPath(m_baseUrl.path() + *filled, QUrl::TolerantMode);
+    if (!options.query.isEmpty())
+        url.setQuery(options.query);
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Accept-Language", "zh-CN");
+    if (body.present && !form)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (auto it = options.headers.begin(); it != options.headers.end(); ++it)
+        request.setRawHeader(it.key(), it.value());
+    if (isSigned && !hasHeader(options.headers, "Authorization"))
+        request.setRawHeader("Authorization", "Bearer " + m_session.token().toUtf8());
+    request.setTransferTimeout(m_timeoutMs);
+
+    QNetworkReply *reply = nullptr;
+    if (form) {
+        reply = m_network.post(request, form.get());
+        form.release()->setParent(reply);
+    } else if (body.present) {
+        reply = m_network.sendCustomRequest(request, verb, body.json);
+    } else {
+        reply = m_network.sendCustomRequest(request, verb);
+    }
+    qCDebug(lcRest) << verb << *filled;
+
+    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    promise->start();
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray bytes = reply->readAll();
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        const bool isObject = parseError.error == QJsonParseError::NoError && doc.isObject();
+        if (reply->error() == QNetworkReply::NoError) {
+            if (isObject)
+                promise->addResult(doc.object());
+            else
+                promise->setException(ServiceError::transport(status, QStringLiteral("the response is not a JSON object")));
+        } else {
+            if (status == 401)
+                authFailed();
+            if (status != 0 && isObject)
+                promise->setException(ServiceError::fromBody(status, doc.object()));
+            else
+                promise->setException(
+                    ServiceError::transport(status, QStringLiteral("%1 (HTTP %2)").arg(reply->errorString()).arg(status)));
+        }
+        promise->finish();
+    });
+    return promise->future();
+}
+
+} // namespace pelmora
