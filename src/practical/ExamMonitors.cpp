@@ -1,0 +1,298 @@
+#include "practical/ExamMonitors.h"
+
+#include "geo/Angles.h"
+#include "geo/Gcj02.h"
+#include "geo/Mercator.h"
+#include "geo/Sphere.h"
+#include "practical/ExamProgress.h"
+#include "practical/FieldLayer.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace pelmora {
+
+namespace {
+
+geo::Vec2 merc(geo::LngLat p) { return geo::toMercator(geo::gcj02ToWgs84(p)); }
+geo::Vec2 minus(geo::Vec2 a, geo::Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+double cross(geo::Vec2 a, geo::Vec2 b) { return a.x * b.y - a.y * b.x; }
+bool isZero(geo::Vec2 v) { return v.x == 0 && v.y == 0; }
+geo::Vec2 heading(double yawDeg) { return {std::sin(geo::degToRad(yawDeg)), std::cos(geo::degToRad(yawDeg))}; }
+double metres(geo::LngLat a, geo::LngLat b) { return geo::distanceKm(a, b) * 1000; }
+double round2(double v) { return std::round(v * 100) / 100; }
+
+// Difference of two headings brought into -180..180.
+double wrap180(double deg)
+{
+    while (deg > 180)
+        deg -= 360;
+    while (deg < -180)
+        deg += 360;
+    return deg;
+}
+
+QString fixed(double v, int decimals, const char *unit)
+{
+    return QString::number(v, 'f', decimals) + QString::fromUtf8(unit);
+}
+
+geo::LngLat at(const PositionSample &p) { return {p.lng, p.lat}; }
+
+void raise(const ExamEventSink &sink, const char *event, const QVariantMap &data = {})
+{
+    if (!sink)
+        return;
+    const ExamEventSink copy = sink; // the handler may stop the watch
+    copy(QString::fromLatin1(event), data);
+}
+
+} // namespace
+
+ExamMonitors::ExamMonitors(Clock &clock, const FieldLayer &field, ExamProgress &progress)
+    : m_clock(clock), m_field(field), m_progress(progress)
+{
+}
+
+void ExamMonitors::startRotation(ExamEventSink sink)
+{
+    m_turn = 0;
+    m_lastYaw = 0;
+    m_spinMark = 0;
+    m_rotation = std::move(sink);
+}
+
+void ExamMonitors::startForwardFlight(ExamEventSink sink)
+{
+    m_middleZone = 2 * m_field.radius() * std::sin(std::numbers::pi / 8);
+    m_forward = std::move(sink);
+}
+
+void ExamMonitors::startCircleFlight(ExamEventSink sink)
+{
+    m_arc = 0;
+    m_arcRef.reset();
+    m_circle = std::move(sink);
+}
+
+void ExamMonitors::stopAll()
+{
+    stopFlightHeight();
+    stopLandingHeight();
+    stopEnterCenter();
+    stopDroneDir();
+    stopRotation();
+    stopForwardFlight();
+    stopCircleFlight();
+}
+
+bool ExamMonitors::anyRunning() const
+{
+    return m_flightHeight || m_landingHeight || m_enterCenter || m_droneDir || m_rotation || m_forward || m_circle;
+}
+
+void ExamMonitors::onPosition(const PositionSample &p)
+{
+    m_position = p;
+    testFlightHeight();
+    testLandingHeight();
+    testEnterCenter();
+    testForwardFlight();
+    testCircleFlight();
+}
+
+void ExamMonitors::onAttitude(const AttitudeSample &a)
+{
+    m_attitude = a;
+    testDroneDir();
+    testRotation();
+}
+
+void ExamMonitors::fire(CountedTrigger &trigger, const ExamEventSink &sink, const char *event, const QVariantMap &data)
+{
+    if (trigger.call(m_clock.now()))
+        raise(sink, event, data);
+}
+
+void ExamMonitors::testFlightHeight()
+{
+    if (!m_flightHeight || !m_position.hasHeight())
+        return;
+    const double h = m_position.height;
+    raise(m_flightHeight, h >= kMinFlightHeight && h <= kMaxFlightHeight ? "HEIGHT_VALID" : "HEIGHT_INVALID");
+}
+
+void ExamMonitors::testLandingHeight()
+{
+    const auto c1 = m_field.center1();
+    const auto c2 = m_field.center2();
+    if (!m_landingHeight || !m_position.hasHeight() || !m_position.hasLngLat() || !c1 || !c2)
+        return;
+    const double limit = m_field.radius() + m_field.hOffset();
+    const bool outside = metres(at(m_position), *c1) > limit && metres(at(m_position), *c2) > limit;
+    raise(m_landingHeight, m_position.height <= kLandedHeight && outside ? "HEIGHT_VALID" : "HEIGHT_INVALID");
+}
+
+void ExamMonitors::testEnterCenter()
+{
+    const auto mid = m_field.mid();
+    if (!m_enterCenter || !m_position.hasLngLat() || !mid)
+        return;
+    const double v = metres(*mid, at(m_position));
+    m_progress.updateStats({{ExamStat::NearCenter, fixed(v, 1, "m")}});
+    raise(m_enterCenter, v < kBucketRadius ? "RANGE_VALID" : "RANGE_INVALID");
+}
+
+void ExamMonitors::testDroneDir()
+{
+    const auto c1 = m_field.center1();
+    const auto c2 = m_field.center2();
+    if (!m_droneDir || !m_attitude.hasYaw() || !m_field.mid() || !c1 || !c2)
+        return;
+    const double tail = geo::bearing(*c2, *c1) + 90;
+    const double x = std::abs(wrap180(m_attitude.yaw - tail));
+    const double z = cross(minus(merc(*c2), merc(*c1)), heading(m_attitude.yaw));
+    m_progress.updateStats({{ExamStat::AlignTailAngle, fixed(x, 0, "°")}});
+    raise(m_droneDir, z > 0 && x <= kTailTolerance ? "DIR_VALID" : "DIR_INVALID");
+}
+
+void ExamMonitors::testRotation()
+{
+    if (!m_rotation)
+        return;
+    const ExamEventSink sink = m_rotation;
+    // Turn.
+    if (m_attitude.hasYaw()) {
+        const double yaw = m_attitude.yaw;
+        if (m_turn == 0 && m_lastYaw == 0) {
+            m_lastYaw = yaw;
+        } else {
+            double delta = yaw - m_lastYaw;
+            if (delta > 180)
+                delta -= 360;
+            if (delta < -180)
+                delta += 360;
+            m_turn += delta;
+            m_lastYaw = yaw;
+            m_progress.updateStats({{ExamStat::Rotation, fixed(m_turn, 0, "°")}});
+            const double turned = std::abs(m_turn);
+            if (m_progress.rotationBase().isEmpty() && turned >= kSpinStart) {
+                m_progress.initRotation(m_turn > 0 ? 1 : -1);
+                m_spinMark = m_clock.now();
+                raise(sink, "READY");
+            }
+            bool tooSlow = false;
+            if (turned >= kSpinStart && !std::isnan(m_attitude.yawSpeed)) {
+                const double rate = std::abs(m_attitude.yawSpeed);
+                m_progress.updateStats({{ExamStat::AngleSpeed, fixed(rate, 0, "°/s")}});
+                if (rate < kMinTurnRate) {
+                    fire(m_lowTurnRate, sink, "ROTATION_SPEED_LOW");
+                    tooSlow = true;
+                }
+            }
+            if (!tooSlow && turned >= kFullTurn) {
+                if (m_clock.now() - m_spinMark < kMinSpinMs)
+                    fire(m_shortSpin, sink, "ROTATION_TIME_SHORT");
+                else
+                    raise(sink, "COMPLETE");
+            }
+        }
+    }
+    const RotationBase base = m_progress.rotationBase();
+    // Vertical drift.
+    if (base.hasHeight())
+        testVerticalDrift(base.height, sink);
+    // Horizontal drift.
+    if (base.hasLng() && m_position.hasLngLat()) {
+        const double dh = round2(metres({base.lng, base.lat}, at(m_position)));
+        m_progress.updateStats({{ExamStat::HOffset, fixed(dh, 1, "m")}});
+        if (dh > kSpinDrift)
+            fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
+    }
+}
+
+void ExamMonitors::testVerticalDrift(double baseHeight, const ExamEventSink &sink)
+{
+    if (!m_position.hasHeight())
+        return;
+    const double dv = round2(std::abs(m_position.height - baseHeight));
+    m_progress.updateStats({{ExamStat::VOffset, fixed(dv, 1, "m")}});
+    if (dv > kHeightDrift)
+        fire(m_verticalDrift, sink, "V_OFFSET_INVALID");
+}
+
+void ExamMonitors::testForwardFlight()
+{
+    const auto mid = m_field.mid();
+    const auto c1 = m_field.center1();
+    const auto c2 = m_field.center2();
+    if (!m_forward || !m_position.hasLngLat() || !mid || !c1 || !c2)
+        return;
+    const geo::Vec2 u = minus(merc(at(m_position)), merc(*mid));
+    const geo::Vec2 a = minus(merc(*c2), merc(*c1));
+    if (cross(a, u) <= 0 || metres(*mid, at(m_position)) < m_middleZone)
+        return;
+    const geo::Vec2 f{-a.y, a.x};
+    const int circleSn = cross(f, u) > 0 ? 1 : 2;
+    raise(m_forward, "LEFT", {{QStringLiteral("circleSn"), circleSn}, {QStringLiteral("dir"), QStringLiteral("forward")}});
+}
+
+void ExamMonitors::testCircleFlight()
+{
+    if (!m_circle)
+        return;
+    const ExamEventSink sink = m_circle;
+    const PathFollowingBase base = m_progress.pathFollowingBase();
+    // Vertical drift.
+    if (base.hasHeight())
+        testVerticalDrift(base.height, sink);
+    const auto centre = base.circleSn == 1 ? m_field.center1() : base.circleSn == 2 ? m_field.center2() : std::nullopt;
+    if (!centre || !m_position.hasLngLat())
+        return;
+    const geo::LngLat drone = at(m_position);
+    // Radial deviation.
+    const double e = round2(std::abs(m_field.radius() - metres(*centre, drone)));
+    m_progress.updateStats({{ExamStat::HOffset, fixed(e, 1, "m")}});
+    if (e > m_field.hOffset())
+        fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
+
+    const geo::Vec2 r = minus(merc(drone), merc(*centre));
+    const double norm = std::hypot(r.x, r.y);
+    // Tangential speed: circle 1 is flown anticlockwise, circle 2 clockwise.
+    if (m_position.hasSpeed() && norm > 0) {
+        const geo::Vec2 t = base.circleSn == 1 ? geo::Vec2{-r.y / norm, r.x / norm} : geo::Vec2{r.y / norm, -r.x / norm};
+        const double w = m_position.sx * t.x + m_position.sy * t.y;
+        m_progress.updateStats({{ExamStat::TangentSpeed, fixed(w, 1, "m/s")}});
+        if (w < kMinTangentSpeed)
+            fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("slow")}});
+        else if (w > kMaxTangentSpeed)
+            fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("fast")}});
+    }
+    // Tangent angle: either direction along the tangent passes.
+    const auto mid = m_field.mid();
+    if (m_attitude.hasYaw() && mid && norm > 0) {
+        const double alpha = geo::radToDeg(geo::vectorAngle(r, heading(m_attitude.yaw)));
+        const double g = std::abs(alpha - 90);
+        m_progress.updateStats({{ExamStat::TangentAngle, fixed(g, 1, "°")}});
+        if (g > kTangentTolerance)
+            fire(m_tangentAngle, sink, "TANGENT_ANGLE_INVALID");
+    }
+    // Arc: unsigned angle swept around the centre, from the point where the circles touch.
+    if (!m_arcRef) {
+        if (!mid)
+            return;
+        m_arcRef = minus(merc(*mid), merc(*centre));
+    }
+    if (isZero(*m_arcRef) || norm == 0)
+        return;
+    m_arc += geo::vectorAngle(*m_arcRef, r);
+    m_arcRef = r;
+    if (m_arc >= 2 * std::numbers::pi) {
+        m_arc = 0;
+        m_arcRef.reset();
+        raise(sink, "COMPLETE",
+              {{QStringLiteral("circleSn"), base.circleSn == 2 ? 1 : 2}, {QStringLiteral("dir"), base.dir}});
+    }
+}
+
+} // namespace pelmora

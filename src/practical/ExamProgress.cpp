@@ -1,0 +1,148 @@
+#include "practical/ExamProgress.h"
+
+#include "practical/FieldLayer.h"
+
+namespace pelmora {
+
+ExamProgress::ExamProgress(Clock &clock, FieldLayer *field, QObject *parent)
+    : QObject(parent), m_clock(clock), m_field(field)
+{
+}
+
+void ExamProgress::updateStage(const QString &name)
+{
+    if (name == m_stage)
+        return;
+    m_stage = name;
+    emit stageChanged();
+}
+
+QString ExamProgress::mapPrompt(const QString &text, int lostCount, const QVariantMap &event)
+{
+    if (text == QStringLiteral("第n次考试开始"))
+        return lostCount <= 1 ? QStringLiteral("第二次考试开始") : QStringLiteral("第三次考试开始");
+    if (text == QStringLiteral("操作失败，切线速度过高/过低")) {
+        const QString speed = event.value(QStringLiteral("speed")).toString();
+        if (speed == QStringLiteral("slow"))
+            return QStringLiteral("操作失败，切线速度过低");
+        if (speed == QStringLiteral("fast"))
+            return QStringLiteral("操作失败，切线速度过高");
+    }
+    return text;
+}
+
+void ExamProgress::errorHandler(const QString &text, int lostCount, const QVariantMap &event)
+{
+    const QString prompt = mapPrompt(text, lostCount, event);
+    if (m_speech)
+        m_speech(prompt);
+    const bool changed = prompt != m_voicePrompt;
+    m_voicePrompt = prompt;
+    emit prompted(prompt);
+    if (changed)
+        emit voicePromptChanged();
+}
+
+void ExamProgress::updateStats(std::initializer_list<std::pair<ExamStat, QString>> members)
+{
+    ExamStats next = m_stats;
+    for (const auto &[member, value] : members) {
+        switch (member) {
+        case ExamStat::NearCenter: next.nearCenter = value; break;
+        case ExamStat::AlignTailAngle: next.alignTailAngle = value; break;
+        case ExamStat::Rotation: next.rotation = value; break;
+        case ExamStat::AngleSpeed: next.angleSpeed = value; break;
+        case ExamStat::HOffset: next.hOffset = value; break;
+        case ExamStat::VOffset: next.vOffset = value; break;
+        case ExamStat::TangentSpeed: next.tangentSpeed = value; break;
+        case ExamStat::TangentAngle: next.tangentAngle = value; break;
+        }
+    }
+    m_statsExpiry = m_clock.after(kStatsLifetimeMs, [this] {
+        if (m_stats == ExamStats{})
+            return;
+        m_stats = ExamStats{};
+        emit statsChanged();
+    });
+    if (next == m_stats)
+        return;
+    m_stats = next;
+    emit statsChanged();
+}
+
+void ExamProgress::initRotation(int sign)
+{
+    m_pendingRotationSign = sign;
+    settleBases();
+}
+
+void ExamProgress::clearRotationBase()
+{
+    m_pendingRotationSign = 0;
+    if (m_field)
+        m_field->hideRotationArea();
+    if (m_rotationBase.isEmpty() && !m_rotationBase.hasLng())
+        return;
+    m_rotationBase = RotationBase{};
+    emit rotationBaseChanged();
+}
+
+void ExamProgress::updatePathFollowingStatus(int circleSn, const QString &dir)
+{
+    if (!m_pathFollowingBase.isEmpty()) {
+        PathFollowingBase next = m_pathFollowingBase;
+        next.circleSn = circleSn;
+        m_pathFollowingBase = next;
+        emit pathFollowingBaseChanged();
+        return;
+    }
+    m_pendingCircleSn = circleSn;
+    m_pendingDir = dir;
+    settleBases();
+}
+
+void ExamProgress::clearPathFollowingBase()
+{
+    m_pendingCircleSn = 0;
+    if (m_pathFollowingBase.isEmpty())
+        return;
+    m_pathFollowingBase = PathFollowingBase{};
+    emit pathFollowingBaseChanged();
+}
+
+void ExamProgress::onPosition(const PositionSample &p)
+{
+    m_position = p;
+    settleBases();
+}
+
+void ExamProgress::settleBases()
+{
+    if (!m_position.hasLng())
+        return;
+    if (m_pendingRotationSign != 0) {
+        RotationBase base;
+        base.lng = m_position.lng;
+        base.lat = m_position.lat;
+        base.height = m_position.height;
+        base.sign = m_pendingRotationSign;
+        m_pendingRotationSign = 0;
+        m_rotationBase = base;
+        emit rotationBaseChanged();
+        if (m_field)
+            m_field->showRotationArea(base.lng, base.lat);
+    }
+    if (m_pendingCircleSn != 0) {
+        PathFollowingBase base;
+        base.lng = m_position.lng;
+        base.lat = m_position.lat;
+        base.height = m_position.height;
+        base.circleSn = m_pendingCircleSn;
+        base.dir = m_pendingDir;
+        m_pendingCircleSn = 0;
+        m_pathFollowingBase = base;
+        emit pathFollowingBaseChanged();
+    }
+}
+
+} // namespace pelmora

@@ -1,0 +1,213 @@
+#include "practical/FieldLayer.h"
+
+#include "geo/Mercator.h"
+#include "geo/Sphere.h"
+
+namespace pelmora {
+
+namespace {
+
+QVariantList toList(const FieldLayer::Point &p)
+{
+    return p ? QVariantList{p->lng, p->lat} : QVariantList{};
+}
+
+FieldLayer::Point fromList(const QVariantList &l)
+{
+    if (l.size() < 2)
+        return std::nullopt;
+    bool okLng = false;
+    bool okLat = false;
+    const double lng = l.at(0).toDouble(&okLng);
+    const double lat = l.at(1).toDouble(&okLat);
+    if (!okLng || !okLat)
+        return std::nullopt;
+    return geo::LngLat{lng, lat};
+}
+
+QVariantList ringList(const QList<geo::LngLat> &ring)
+{
+    QVariantList out;
+    out.reserve(ring.size());
+    for (const auto &p : ring)
+        out.append(QVariant(QVariantList{p.lng, p.lat}));
+    return out;
+}
+
+QVariantList ringsList(const QList<QList<geo::LngLat>> &rings)
+{
+    QVariantList out;
+    for (const auto &r : rings)
+        out.append(QVariant(ringList(r)));
+    return out;
+}
+
+QVariantMap circleMap(const FieldLayer::Point &centre, double radius)
+{
+    if (!centre)
+        return {};
+    return {{QStringLiteral("lng"), centre->lng}, {QStringLiteral("lat"), centre->lat}, {QStringLiteral("radius"), radius}};
+}
+
+// Half-turn matrices on projected vectors (x east, y north): 90 degrees clockwise resp.
+// anticlockwise, halved.
+geo::Vec2 halfTurnClockwise(geo::Vec2 v) { return {0.5 * v.y, -0.5 * v.x}; }
+geo::Vec2 halfTurnAnticlockwise(geo::Vec2 v) { return {-0.5 * v.y, 0.5 * v.x}; }
+geo::Vec2 operator+(geo::Vec2 a, geo::Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+geo::Vec2 operator-(geo::Vec2 a, geo::Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+geo::Vec2 operator*(double k, geo::Vec2 v) { return {k * v.x, k * v.y}; }
+
+} // namespace
+
+FieldLayer::FieldLayer(QObject *parent) : QObject(parent) {}
+
+void FieldLayer::setRadius(double r)
+{
+    if (r == m_radius)
+        return;
+    m_radius = r;
+    emit radiusChanged();
+}
+
+void FieldLayer::setHOffset(double h)
+{
+    if (h == m_hOffset)
+        return;
+    m_hOffset = h;
+    emit hOffsetChanged();
+    updateSafeAreas();
+}
+
+void FieldLayer::setMidHOffset(double h)
+{
+    if (h == m_midHOffset)
+        return;
+    m_midHOffset = h;
+    emit midHOffsetChanged();
+    updateCenterBucket();
+}
+
+void FieldLayer::setCenter1(Point p)
+{
+    if (p == m_center1)
+        return;
+    m_center1 = p;
+    emit center1Changed();
+    centresChanged();
+}
+
+void FieldLayer::setCenter2(Point p)
+{
+    if (p == m_center2)
+        return;
+    m_center2 = p;
+    emit center2Changed();
+    centresChanged();
+}
+
+void FieldLayer::centresChanged()
+{
+    updateMid();
+    // Also when mid stays put (centres swapped): the numbering follows the centres.
+    updateKeyPoints();
+    updateSafeAreas();
+}
+
+void FieldLayer::updateMid()
+{
+    const Point mid = (m_center1 && m_center2) ? Point(geo::midpoint(*m_center1, *m_center2)) : std::nullopt;
+    if (mid == m_mid)
+        return;
+    m_mid = mid;
+    emit midChanged();
+    updateCenterBucket();
+}
+
+void FieldLayer::updateKeyPoints()
+{
+    if (!m_mid)
+        return; // the last points stay where they were, like hidden markers
+    const geo::Vec2 p1 = geo::toMercator(*m_center1);
+    const geo::Vec2 p2 = geo::toMercator(*m_center2);
+    const geo::Vec2 d12 = p1 - p2;
+    const geo::Vec2 d21 = p2 - p1;
+    const std::array<geo::Vec2, 7> projected{
+        p1 + 0.5 * d12,
+        p1 + halfTurnClockwise(d12),
+        geo::toMercator(*m_mid),
+        p2 + halfTurnAnticlockwise(d21),
+        p2 + 0.5 * d21,
+        p2 + halfTurnClockwise(d21),
+        p1 + halfTurnAnticlockwise(d12),
+    };
+    for (size_t i = 0; i < projected.size(); ++i)
+        m_keyPoints[i] = geo::fromMercator(projected[i]);
+    emit keyPointsChanged();
+}
+
+void FieldLayer::updateSafeAreas()
+{
+    if (!m_center1 || !m_center2 || m_hOffset <= 0 || m_radius <= 0)
+        return;
+    const std::array<geo::LngLat, 2> centres{*m_center1, *m_center2};
+    for (size_t i = 0; i < centres.size(); ++i)
+        m_safeArea[i] = {geo::circleRing(centres[i], m_radius + m_hOffset), geo::circleRing(centres[i], m_radius - m_hOffset)};
+    emit safeAreasChanged();
+}
+
+void FieldLayer::updateCenterBucket()
+{
+    if (!m_mid || m_midHOffset <= 0)
+        return;
+    m_bucketCentre = m_mid;
+    m_bucketRadius = m_midHOffset;
+    emit centerBucketChanged();
+}
+
+FieldLayer::Point FieldLayer::keyPoint(int n) const
+{
+    if (!m_mid || n < 1 || n > 7)
+        return std::nullopt;
+    return m_keyPoints[size_t(n - 1)];
+}
+
+void FieldLayer::showRotationArea(double lng, double lat)
+{
+    if (m_midHOffset > 0) {
+        m_rotationCentre = geo::LngLat{lng, lat};
+        m_rotationRadius = m_midHOffset;
+    }
+    m_rotationAreaVisible = true;
+    emit rotationAreaChanged();
+}
+
+void FieldLayer::hideRotationArea()
+{
+    if (!m_rotationAreaVisible)
+        return;
+    m_rotationAreaVisible = false;
+    emit rotationAreaChanged();
+}
+
+QVariantList FieldLayer::center1List() const { return toList(m_center1); }
+QVariantList FieldLayer::center2List() const { return toList(m_center2); }
+void FieldLayer::setCenter1List(const QVariantList &p) { setCenter1(fromList(p)); }
+void FieldLayer::setCenter2List(const QVariantList &p) { setCenter2(fromList(p)); }
+QVariantList FieldLayer::midList() const { return toList(m_mid); }
+
+QVariantList FieldLayer::keyPointList() const
+{
+    QVariantList out;
+    if (!m_mid)
+        return out;
+    for (const auto &p : m_keyPoints)
+        out.append(QVariant(QVariantList{p.lng, p.lat}));
+    return out;
+}
+
+QVariantList FieldLayer::safeArea1() const { return ringsList(m_safeArea[0]); }
+QVariantList FieldLayer::safeArea2() const { return ringsList(m_safeArea[1]); }
+QVariantMap FieldLayer::centerBucket() const { return circleMap(m_bucketCentre, m_bucketRadius); }
+QVariantMap FieldLayer::rotationArea() const { return circleMap(m_rotationCentre, m_rotationRadius); }
+
+} // namespace pelmora

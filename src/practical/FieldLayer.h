@@ -1,0 +1,104 @@
+#pragma once
+
+#include "geo/LngLat.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+
+namespace pelmora {
+
+// The field geometry shared by the field screens and the exam monitors: circle radius, tolerances,
+// the two circle centres (GCJ-02) and what derives from them (the touching point `mid`, the seven
+// key points, the tolerance rings, the centre bucket) plus the spin area. It holds state only; the
+// map drawing observes it. Positions reach QML as [lng, lat] lists, empty when missing.
+class FieldLayer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(double hOffset READ hOffset WRITE setHOffset NOTIFY hOffsetChanged)
+    Q_PROPERTY(double midHOffset READ midHOffset WRITE setMidHOffset NOTIFY midHOffsetChanged)
+    Q_PROPERTY(QVariantList center1 READ center1List WRITE setCenter1List NOTIFY center1Changed)
+    Q_PROPERTY(QVariantList center2 READ center2List WRITE setCenter2List NOTIFY center2Changed)
+    Q_PROPERTY(QVariantList mid READ midList NOTIFY midChanged)
+    Q_PROPERTY(QVariantList keyPoints READ keyPointList NOTIFY keyPointsChanged)
+    Q_PROPERTY(QVariantList safeArea1 READ safeArea1 NOTIFY safeAreasChanged)
+    Q_PROPERTY(QVariantList safeArea2 READ safeArea2 NOTIFY safeAreasChanged)
+    Q_PROPERTY(QVariantMap centerBucket READ centerBucket NOTIFY centerBucketChanged)
+    Q_PROPERTY(QVariantMap rotationArea READ rotationArea NOTIFY rotationAreaChanged)
+    Q_PROPERTY(bool rotationAreaVisible READ rotationAreaVisible NOTIFY rotationAreaChanged)
+
+public:
+    using Point = std::optional<geo::LngLat>;
+
+    explicit FieldLayer(QObject *parent = nullptr);
+
+    double radius() const { return m_radius; }
+    double hOffset() const { return m_hOffset; }
+    double midHOffset() const { return m_midHOffset; }
+    Q_INVOKABLE void setRadius(double r);
+    Q_INVOKABLE void setHOffset(double h);
+    Q_INVOKABLE void setMidHOffset(double h);
+
+    Point center1() const { return m_center1; }
+    Point center2() const { return m_center2; }
+    Point mid() const { return m_mid; }
+    void setCenter1(Point p);
+    void setCenter2(Point p);
+
+    // Key point n (1..7) as a map position; empty while mid is empty.
+    Point keyPoint(int n) const;
+    // Tolerance ring of circle 1 or 2: outer boundary then hole; empty until first computed.
+    const QList<QList<geo::LngLat>> &safeAreaRings(int circle) const { return m_safeArea[circle == 2 ? 1 : 0]; }
+
+    Q_INVOKABLE void showRotationArea(double lng, double lat);
+    Q_INVOKABLE void hideRotationArea();
+
+    QVariantList center1List() const;
+    QVariantList center2List() const;
+    void setCenter1List(const QVariantList &p);
+    void setCenter2List(const QVariantList &p);
+    QVariantList midList() const;
+    QVariantList keyPointList() const;
+    QVariantList safeArea1() const;
+    QVariantList safeArea2() const;
+    QVariantMap centerBucket() const;
+    QVariantMap rotationArea() const;
+    bool rotationAreaVisible() const { return m_rotationAreaVisible; }
+
+signals:
+    void radiusChanged();
+    void hOffsetChanged();
+    void midHOffsetChanged();
+    void center1Changed();
+    void center2Changed();
+    void midChanged();
+    void keyPointsChanged();
+    void safeAreasChanged();
+    void centerBucketChanged();
+    void rotationAreaChanged();
+
+private:
+    void centresChanged();
+    void updateMid();
+    void updateKeyPoints();
+    void updateSafeAreas();
+    void updateCenterBucket();
+
+    double m_radius = 0;
+    double m_hOffset = 0;
+    double m_midHOffset = 0;
+    Point m_center1;
+    Point m_center2;
+    Point m_mid;
+    std::array<geo::LngLat, 7> m_keyPoints{};
+    std::array<QList<QList<geo::LngLat>>, 2> m_safeArea;
+    Point m_bucketCentre;
+    double m_bucketRadius = 0;
+    Point m_rotationCentre;
+    double m_rotationRadius = 0;
+    bool m_rotationAreaVisible = false;
+};
+
+} // namespace pelmora

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "practical/ExamMonitors.h"
+
+#include <map>
+#include <QScxmlCppDataModel>
+#include <functional>
+
+namespace pelmora {
+
+class ExamProgress;
+
+// The exam chart's C++ data model: the machine context, and the guards, actions and services that
+// PraxisFlight.scxml calls. Timed transitions are timers on the injected clock: arm()/armRepeat()
+// submit an event named after the timer carrying a generation, and fresh() drops an event whose
+// timer was disarmed (or re-armed) after it had been queued.
+class PraxisFlightModel : public QScxmlCppDataModel {
+    Q_OBJECT
+    Q_SCXML_DATAMODEL
+
+public:
+    PraxisFlightModel(Clock &clock, ExamMonitors &monitors, ExamProgress &progress, QObject *parent = nullptr);
+    ~PraxisFlightModel() override;
+
+    // Empties the figure-eight part of the flown exam track (owned by the training screen).
+    void setResetPathFollowingTrack(std::function<void()> fn) { m_resetPathFollowingTrack = std::move(fn); }
+
+    int lostCount() const { return m_lostCount; }
+    bool isReverseRotation() const { return m_isReverseRotation; }
+    int pathFollowingLostCount() const { return m_pathFollowingLostCount; }
+    int pathFollowingCircleCount() const { return m_pathFollowingCircleCount; }
+
+    // Cancels every timer and stops every monitor this machine started.
+    void shutDown();
+    int armedTimers() const;
+
+private:
+    // Context.
+    void resetContext();
+    void accLostCount() { ++m_lostCount; }
+    void accPathFollowingLostCount() { ++m_pathFollowingLostCount; }
+    void accPathFollowingCircleCount() { ++m_pathFollowingCircleCount; }
+    void resetPathFollowingCircleCount() { m_pathFollowingCircleCount = 0; }
+    void updateRotationDir(bool reverse) { m_isReverseRotation = reverse; }
+    void resetRotationDir() { m_isReverseRotation = false; }
+
+    // Guards.
+    bool nonreversed() const { return !m_isReverseRotation; }
+    bool nonInstructorLicence() const { return true; }
+    bool firstPathFollowing() const { return m_pathFollowingLostCount == 0; }
+    bool isPathFollowingFinish() const { return m_pathFollowingCircleCount >= 2; }
+    bool fresh() const;
+
+    // Exam progress.
+    void updateStage(const char *name);
+    void errorHandler(const char *text);
+    void clearRotationBase();
+    void clearPathFollowingBase();
+    void updatePathFollowingStatus();
+    void resetPathFollowingTrack();
+
+    // Monitors.
+    void startWatchFlightHeight();
+    void endWatchFlightHeight();
+    void startWatchLandingHeight();
+    void endWatchLandingHeight();
+    void startWatchEnterCenter();
+    void endWatchEnterCenter();
+    void startWatchDroneDir();
+    void endWatchDroneDir();
+    void startWatchRotation();
+    void endWatchRotation();
+    void startWatchForwardFlight();
+    void endWatchForwardFlight();
+    void startWatchCircleFlight();
+    void endWatchCircleFlight();
+    void startWatchBackwardFlight() {}
+    void endWatchBackwardFlight() {}
+
+    // Services: their outcome arrives later, as an event of its own.
+    void createFlightRecord();
+    void endFlightRecord();
+    void checkTotalLost();
+
+    // Timers.
+    void arm(const char *name, qint64 ms);
+    void armRepeat(const char *name, qint64 ms);
+    void disarm(const char *name);
+
+    ExamEventSink input();
+    void submit(const QString &event, const QVariant &data = {});
+
+    struct Timer {
+        TimerHandle handle;
+        quint64 generation = 0;
+    };
+
+    Clock &m_clock;
+    ExamMonitors &m_monitors;
+    ExamProgress &m_progress;
+    std::function<void()> m_resetPathFollowingTrack;
+    std::map<QString, Timer> m_timers;
+    quint64 m_generation = 0;
+    bool m_live = true;
+
+    int m_lostCount = 0;
+    bool m_isReverseRotation = false;
+    int m_pathFollowingLostCount = 0;
+    int m_pathFollowingCircleCount = 0;
+};
+
+} // namespace pelmora
