@@ -118,12 +118,12 @@ struct ExamWorld {
     // Flies the figure-eight from the point where the circles touch: forward onto circle 1
     // (anticlockwise), which also leaves the middle zone, then circle 2 (clockwise), and so on for
     // `circles` circles, at `speed` m/s along the circle with the nose along the tangent. Each
-    // circle ends once the exam has counted it.
+    // circle ends once the exam has counted it; the flight ends when the figure-eight is left.
     void figureEight(int circles = 2, double speed = 1.5, double height = 2, int firstCircle = 1)
     {
         const double r = field.radius();
         int circle = firstCircle;
-        for (int c = 0; c < circles; ++c) {
+        for (int c = 0; c < circles && exam->isActive(QStringLiteral("path_following_forward")); ++c) {
             const double cx = circle == 1 ? -r : r; // centre, metres east of the middle point
             const double turn = circle == 1 ? 1 : -1; // anticlockwise on 1, clockwise on 2
             const double start = circle == 1 ? 0 : std::numbers::pi; // angle of the touching point
@@ -134,7 +134,8 @@ struct ExamWorld {
                 const double vn = turn * speed * std::cos(th);
                 position(cx + r * std::cos(th), r * std::sin(th), height, ve, vn);
                 attitude(std::atan2(ve, vn) * 180 / std::numbers::pi);
-                if (a > std::numbers::pi && progress.pathFollowingBase().circleSn != circle)
+                if (!exam->isActive(QStringLiteral("path_following_forward"))
+                    || (a > std::numbers::pi && progress.pathFollowingBase().circleSn != circle))
                     break;
             }
             circle = circle == 1 ? 2 : 1;
