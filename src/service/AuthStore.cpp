@@ -1,5 +1,6 @@
 #include "service/AuthStore.h"
 
+#include "service/Pending.h"
 #include "service/RequestUtils.h"
 #include "service/RestClient.h"
 #include "service/SessionStore.h"
@@ -28,7 +29,8 @@ QString AuthStore::sceneIdText() const { return m_qrInfo.value(QLatin1String("sc
 
 QFuture<QJsonObject> AuthStore::getMpQrCode()
 {
-    return m_rest.getInstance(false).get(QStringLiteral("/user/wechat/mini/qrcode")).then(this, [this](const QJsonObject &body) {
+    const auto reply = m_rest.getInstance(false).get(QStringLiteral("/user/wechat/mini/qrcode"));
+    return thenAlive(reply, this, [this](const QJsonObject &body) {
         const QJsonObject data = body.value(QLatin1String("data")).toObject();
         QJsonObject info = pickKeys(data, {QStringLiteral("qrCode"), QStringLiteral("sceneId")});
         if (!info.value(QLatin1String("qrCode")).isString())
@@ -78,16 +80,14 @@ void AuthStore::refresh()
     m_noticedScenes.clear();
     setExpired(false);
     setLoading(true);
-    getMpQrCode()
-        .then(this,
-              [this](const QJsonObject &) {
-                  if (m_open) {
-                      resetCountdown();
-                      m_poll = m_clock.every(kPollMs, [this] { poll(); });
-                  }
-                  setLoading(false);
-              })
-        .onFailed(this, [this] { setLoading(false); });
+    const auto fetched = thenAlive(getMpQrCode(), this, [this](const QJsonObject &) {
+        if (m_open) {
+            resetCountdown();
+            m_poll = m_clock.every(kPollMs, [this] { poll(); });
+        }
+        setLoading(false);
+    });
+    onFailedAlive(fetched, this, [this](const ServiceError &) { setLoading(false); });
 }
 
 void AuthStore::close()
@@ -103,14 +103,12 @@ void AuthStore::close()
 void AuthStore::poll()
 {
     const QString sceneId = sceneIdText();
-    getScanCodeStatus(sceneId)
-        .then(this,
-              [this, sceneId](const QJsonObject &status) {
-                  // Answers still on their way when the dialog closed change nothing.
-                  if (m_open)
-                      handleStatus(sceneId, status);
-              })
-        .onFailed(this, [] {});
+    const auto answered = thenAlive(getScanCodeStatus(sceneId), this, [this, sceneId](const QJsonObject &status) {
+        // Answers still on their way when the dialog closed change nothing.
+        if (m_open)
+            handleStatus(sceneId, status);
+    });
+    onFailedAlive(answered, this, [](const ServiceError &) {});
 }
 
 void AuthStore::handleStatus(const QString &sceneId, const QJsonObject &status)
@@ -120,7 +118,7 @@ void AuthStore::handleStatus(const QString &sceneId, const QJsonObject &status)
         if (m_noticedScenes.contains(sceneId))
             return;
         m_noticedScenes.insert(sceneId);
-        emit toast(QStringLiteral("info"), QStringLiteral("请在手机上完成绑定"), 10000, QStringLiteral("关闭"));
+        emit toast(QStringLiteral("info"), QStringLiteral("请在手机上完成绑定"), 10000, true);
         startCountdown();
     } else if (s == QLatin1String("success")) {
         signIn(status.value(QLatin1String("info")).toObject());
@@ -131,7 +129,7 @@ void AuthStore::signIn(const QJsonObject &info)
 {
     const QJsonValue token = info.value(QLatin1String("token"));
     if (!token.isString() || token.toString().isEmpty()) {
-        emit toast(QStringLiteral("error"), QStringLiteral("登录失败，请刷新二维码后重试"), 0, {});
+        emit toast(QStringLiteral("error"), QStringLiteral("登录失败，请刷新二维码后重试"), 3000, false);
         return;
     }
     m_session.saveToken(token.toString());
@@ -142,7 +140,7 @@ void AuthStore::signIn(const QJsonObject &info)
     if (present(user))
         m_session.setUserInfo({{QStringLiteral("user"), user}});
     m_session.snapshotTeacher();
-    emit toast(QStringLiteral("success"), QStringLiteral("登录成功"), 5000, {});
+    emit toast(QStringLiteral("success"), QStringLiteral("登录成功"), 5000, false);
     if (m_precondition)
         m_precondition();
     close();

@@ -60,7 +60,7 @@ signals:
     void loadingChanged();
     void expiredChanged();
     void countdownChanged();
-    void toast(const QString &kind, const QString &text, int durationMs, const QString &closeText);
+    void toast(const QString &kind, const QString &text, int durationMs, bool closable);
 
 private:
     QString sceneIdText() const;

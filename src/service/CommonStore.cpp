@@ -1,6 +1,7 @@
 #include "service/CommonStore.h"
 
 #include "service/DroneStore.h"
+#include "service/Pending.h"
 #include "service/RestClient.h"
 
 namespace pelmora {
@@ -13,7 +14,7 @@ CommonStore::CommonStore(RestClient &rest, DroneStore &drones, QObject *parent)
 QFuture<QJsonArray> CommonStore::loadArray(const QString &path, QJsonArray CommonStore::*member,
                                            void (CommonStore::*changed)())
 {
-    return m_rest.getInstance(true).get(path).then(this, [this, member, changed](const QJsonObject &body) {
+    return thenAlive(m_rest.getInstance(true).get(path), this, [this, member, changed](const QJsonObject &body) {
         const QJsonArray list = body.value(QLatin1String("data")).toArray();
         if (list != this->*member) {
             this->*member = list;
@@ -43,7 +44,7 @@ QFuture<QJsonArray> CommonStore::getLicExamStandardList(const QJsonObject &filte
             options.query.addQueryItem(QLatin1String(key), v.toVariant().toString());
     }
     options.query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("999"));
-    return m_rest.getInstance(true).get(QStringLiteral("/train/v1/exams"), options).then(this, [](const QJsonObject &body) {
+    return m_rest.getInstance(true).get(QStringLiteral("/train/v1/exams"), options).then([](const QJsonObject &body) {
         return body.value(QLatin1String("data")).toObject().value(QLatin1String("records")).toArray();
     });
 }
@@ -57,11 +58,10 @@ void CommonStore::precondition()
 {
     const auto showMsg = [this](const ServiceError &e) {
         if (e.hasMsg())
-            emit toast(QStringLiteral("error"), e.msg(), 0, {});
-        return QJsonArray();
+            emit toast(QStringLiteral("error"), e.msg(), 3000, false);
     };
-    getLicGradeList().onFailed(this, showMsg);
-    getEnvGradeList().onFailed(this, showMsg);
+    onFailedAlive(getLicGradeList(), this, showMsg);
+    onFailedAlive(getEnvGradeList(), this, showMsg);
     m_drones.loadDrones();
 }
 

@@ -36,7 +36,7 @@ public:
 signals:
     void envGradeListChanged();
     void licGradeListChanged();
-    void toast(const QString &kind, const QString &text, int durationMs, const QString &closeText);
+    void toast(const QString &kind, const QString &text, int durationMs, bool closable);
 
 private:
     QFuture<QJsonArray> loadArray(const QString &path, QJsonArray CommonStore::*member, void (CommonStore::*changed)());

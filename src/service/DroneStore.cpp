@@ -1,5 +1,6 @@
 #include "service/DroneStore.h"
 
+#include "service/Pending.h"
 #include "service/RestClient.h"
 #include "service/SessionStore.h"
 
@@ -16,7 +17,8 @@ QFuture<QJsonObject> DroneStore::getDroneList()
     RequestOptions options;
     options.headers.insert("Authorization",
                            "Bearer " + (teacherToken.isEmpty() ? m_session.token() : teacherToken).toUtf8());
-    return m_rest.getInstance(true).get(QStringLiteral("/user/v1/drones"), options).then(this, [this](const QJsonObject &body) {
+    const auto reply = m_rest.getInstance(true).get(QStringLiteral("/user/v1/drones"), options);
+    return thenAlive(reply, this, [this](const QJsonObject &body) {
         const QJsonObject data = body.value(QLatin1String("data")).toObject();
         const QJsonArray records = data.value(QLatin1String("records")).toArray();
         if (records != m_list) {
@@ -47,18 +49,16 @@ void DroneStore::loadDrones(const QString &successMessage)
 {
     if (m_session.isStudent() && m_session.teacherToken().isEmpty())
         return;
-    getDroneList()
-        .then(this,
-              [this, successMessage](const QJsonObject &) {
-                  if (!successMessage.isEmpty())
-                      emit toast(QStringLiteral("success"), successMessage, 0, {});
-              })
-        .onFailed(this, [this](const ServiceError &e) {
-            if (e.code() == 401)
-                m_session.removeTeacherAuth();
-            else if (e.hasMsg())
-                emit toast(QStringLiteral("error"), e.msg(), 0, {});
-        });
+    const auto loaded = thenAlive(getDroneList(), this, [this, successMessage](const QJsonObject &) {
+        if (!successMessage.isEmpty())
+            emit toast(QStringLiteral("success"), successMessage, 3000, false);
+    });
+    onFailedAlive(loaded, this, [this](const ServiceError &e) {
+        if (e.code() == 401)
+            m_session.removeTeacherAuth();
+        else if (e.hasMsg())
+            emit toast(QStringLiteral("error"), e.msg(), 3000, false);
+    });
 }
 
 } // namespace pelmora

@@ -34,8 +34,8 @@ public:
 
 signals:
     void listChanged();
-    // kind: "error", "warning", "success" or "info"; durationMs 0 = the default.
-    void toast(const QString &kind, const QString &text, int durationMs, const QString &closeText);
+    // kind: "error", "warning", "success" or "info".
+    void toast(const QString &kind, const QString &text, int durationMs, bool closable);
 
 private:
     RestClient &m_rest;

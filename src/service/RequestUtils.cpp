@@ -12,10 +12,11 @@ namespace {
 const QString kTooFewValues = QStringLiteral("URI 参数不足");
 const QString kInvalidImage = QStringLiteral("Invalid Base64 format");
 
-QString encodeSegment(const QString &value)
+// A value that cannot stand as one path segment of its own: empty, or a dot segment that would
+// move the request to another path (URLs keep "." and ".." unencoded).
+bool unusable(const QString &value)
 {
-    // "." and ".." would be read as dot segments; encode dots so a value stays a name.
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArray(), QByteArrayLiteral(".")));
+    return value.isEmpty() || value == QLatin1String(".") || value == QLatin1String("..");
 }
 } // namespace
 
@@ -28,13 +29,13 @@ std::optional<QString> fillPath(const QString &path, const QStringList &values, 
     auto it = placeholder.globalMatch(path);
     while (it.hasNext()) {
         const auto m = it.next();
-        if (next >= values.size()) {
+        if (next >= values.size() || unusable(values.at(next))) {
             if (error)
                 *error = kTooFewValues;
             return std::nullopt;
         }
         out += path.mid(from, m.capturedStart() - from);
-        out += encodeSegment(values.at(next++));
+        out += QString::fromLatin1(QUrl::toPercentEncoding(values.at(next++)));
         from = m.capturedEnd();
     }
     out += path.mid(from);

@@ -10,7 +10,8 @@ namespace pelmora {
 
 // Replaces the placeholders "{name}" and ":name" of a request path from left to right by the
 // values in order. Each value is percent-encoded as one path segment, so a value can never add
-// segments or a query. Fails (nullopt, *error = "URI 参数不足") when the values run out.
+// segments or a query. Fails (nullopt, *error = "URI 参数不足") when the values run out or a
+// value is empty, "." or "..".
 std::optional<QString> fillPath(const QString &path, const QStringList &values, QString *error = nullptr);
 
 // The members of object named in keys, and no others.

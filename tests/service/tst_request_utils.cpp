@@ -32,9 +32,10 @@ private slots:
         QTest::newRow("no placeholder") << "/train/v1/airfields" << QStringList{} << "/train/v1/airfields";
         QTest::newRow("too few") << "/train/v1/airfields/{id}" << QStringList{} << "";
         QTest::newRow("one of two") << "/a/{x}/{y}" << QStringList{"1"} << "";
-        QTest::newRow("slash stays in the segment") << "/a/{id}" << QStringList{"1/../x"} << "/a/1%2F%2E%2E%2Fx";
+        QTest::newRow("slash stays in the segment") << "/a/{id}" << QStringList{"1/../x"} << "/a/1%2F..%2Fx";
         QTest::newRow("query cannot be added") << "/a/{id}" << QStringList{"1?x=2#f"} << "/a/1%3Fx%3D2%23f";
-        QTest::newRow("dot segment") << "/a/{id}" << QStringList{".."} << "/a/%2E%2E";
+        QTest::newRow("dot segment") << "/a/{id}" << QStringList{".."} << "";
+        QTest::newRow("empty value") << "/a/{id}" << QStringList{""} << "";
         QTest::newRow("unicode") << "/a/{name}" << QStringList{"场"} << "/a/%E5%9C%BA";
     }
     void fillPath()

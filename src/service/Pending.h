@@ -1,0 +1,40 @@
+#pragma once
+
+#include "service/ServiceError.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <type_traits>
+
+namespace pelmora {
+
+// Continuations for stores. QFuture::then(context, fn) in Qt 6.4 asserts when the context is
+// destroyed before the future completes; these run on the thread that completes the future (the
+// UI thread for service requests) and are skipped once receiver is gone.
+
+// fn(const T &) -> R; the result is default-constructed when receiver is gone.
+template <typename T, typename Fn> auto thenAlive(QFuture<T> future, QObject *receiver, Fn fn)
+{
+    using R = std::invoke_result_t<Fn, const T &>;
+    return future.then([guard = QPointer<QObject>(receiver), fn = std::move(fn)](const T &value) mutable -> R {
+        if constexpr (std::is_void_v<R>) {
+            if (guard)
+                fn(value);
+        } else {
+            return guard ? fn(value) : R();
+        }
+    });
+}
+
+// fn(const ServiceError &) on a service failure; the future then completes with T().
+template <typename T, typename Fn> QFuture<T> onFailedAlive(QFuture<T> future, QObject *receiver, Fn fn)
+{
+    return future.onFailed([guard = QPointer<QObject>(receiver), fn = std::move(fn)](const ServiceError &e) mutable {
+        if (guard)
+            fn(e);
+        if constexpr (!std::is_void_v<T>)
+            return T();
+    });
+}
+
+} // namespace pelmora
