@@ -1,0 +1,221 @@
+#include "link/DroneLinkStore.h"
+
+#include "link/LinkAddress.h"
+#include "link/LinkDecoder.h"
+#include "link/LinkLog.h"
+#include "service/ServiceError.h"
+
+#include <QJSEngine>
+#include <QJsonDocument>
+
+namespace pelmora {
+
+DroneLinkStore::DroneLinkStore(Clock &clock, LinkSocketFactory sockets, QObject *parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_session(clock, std::move(sockets)),
+      m_commands(clock, [this] { return commandTarget(); }, [this](const QString &frame) { return m_session.send(frame); })
+{
+    QObject::connect(&m_session, &LinkSession::stateChanged, this, &DroneLinkStore::webSocketChanged);
+    QObject::connect(&m_session, &LinkSession::droneSnChanged, this, &DroneLinkStore::webSocketChanged);
+    QObject::connect(&m_session, &LinkSession::frameReceived, this, &DroneLinkStore::handleFrame);
+    QObject::connect(&m_session, &LinkSession::frameDropped, this, &DroneLinkStore::countBadFrame);
+}
+
+// An open link is closed with code 1000 when the application ends.
+DroneLinkStore::~DroneLinkStore()
+{
+    m_session.disconnect(this);
+    m_session.close();
+}
+
+void DroneLinkStore::connect(const QString &sn)
+{
+    if (sn.isEmpty())
+        return;
+    const QString token = m_token ? m_token() : QString();
+    m_session.open(linkAddress(m_baseUrl, sn, token), sn);
+}
+
+void DroneLinkStore::disconnect()
+{
+    m_session.close();
+}
+
+LinkInfo DroneLinkStore::webSocket() const
+{
+    static const QString names[] = {QString(), QStringLiteral("CONNECTING"), QStringLiteral("OPEN"), QStringLiteral("CLOSED")};
+    return LinkInfo{m_session.droneSn(), names[int(m_session.state())]};
+}
+
+std::optional<VehicleHeader> DroneLinkStore::commandTarget() const
+{
+    if (!isConnected() || m_t.header.systemId == 0)
+        return std::nullopt;
+    return m_t.header;
+}
+
+void DroneLinkStore::handleFrame(const QString &text)
+{
+    const LinkUpdate update = decodeLinkFrame(text);
+    switch (update.kind) {
+    case LinkUpdate::Kind::Malformed:
+        countBadFrame();
+        return;
+    case LinkUpdate::Kind::Ignored:
+        return;
+    case LinkUpdate::Kind::Telemetry:
+        m_staleness.cancel();
+        apply(update);
+        m_staleness = m_clock.after(StalenessMs, [this] { notify(resetStaleTelemetry(m_t)); });
+        return;
+    case LinkUpdate::Kind::TrainingEvent:
+        apply(update);
+        return;
+    }
+}
+
+void DroneLinkStore::apply(const LinkUpdate &u)
+{
+    notify(applyUpdate(m_t, u));
+    if (u.param) {
+        const auto &[name, entry] = *u.param;
+        qCInfo(lcLink).noquote() << "飞控参数" << name << entry.value << entry.type;
+        m_commands.paramArrived(name, entry);
+    }
+    if (m_alarms) {
+        for (const FaultWord &f : u.faults)
+            m_alarms(f.word, f.value);
+    }
+    if (u.reappear) {
+        // Each event empties `reappear` 1000 ms after itself; a later event does not cancel it.
+        const quint64 id = m_reappearSeq++;
+        m_reappearResets[id] = m_clock.after(ReappearMs, [this, id] {
+            m_reappearResets.erase(id);
+            m_t.reappear = {};
+            emit reappearChanged();
+        });
+    }
+}
+
+void DroneLinkStore::notify(TelemetryMembers changed)
+{
+    if (changed & TelemetryMember::Header)
+        emit headerChanged();
+    if (changed & TelemetryMember::Time)
+        emit timeChanged();
+    if (changed & TelemetryMember::Battery)
+        emit batteryChanged();
+    if (changed & TelemetryMember::Gps)
+        emit gpsChanged();
+    if (changed & TelemetryMember::Home)
+        emit homeChanged();
+    if (changed & TelemetryMember::Position)
+        emit positionChanged();
+    if (changed & TelemetryMember::Attitude)
+        emit attitudeChanged();
+    if (changed & TelemetryMember::HomeAngle)
+        emit homeAngleChanged();
+    if (changed & TelemetryMember::ModeName)
+        emit modeNameChanged();
+    if (changed & TelemetryMember::SysStatus)
+        emit sysStatusChanged();
+    if (changed & TelemetryMember::Extra)
+        emit extraChanged();
+    if (changed & TelemetryMember::Params)
+        emit paramsChanged();
+    if (changed & TelemetryMember::Motors)
+        emit motorsChanged();
+    if (changed & TelemetryMember::RcChannels)
+        emit rcChannelsChanged();
+    if (changed & TelemetryMember::MagCalibStage)
+        emit magCalibStageChanged();
+    if (changed & TelemetryMember::VoicePrompt)
+        emit voicePromptChanged();
+    if (changed & TelemetryMember::Countdown)
+        emit countdownChanged();
+    if (changed & TelemetryMember::Reappear)
+        emit reappearChanged();
+    if (changed & TelemetryMember::ErrorInfo)
+        emit errorInfoChanged();
+}
+
+void DroneLinkStore::countBadFrame()
+{
+    ++m_badFrames;
+    emit badFramesChanged();
+}
+
+namespace {
+
+QJSValue toJs(QJSEngine *, const QFuture<void> &)
+{
+    return QJSValue(QJSValue::UndefinedValue);
+}
+
+QJSValue toJs(QJSEngine *engine, const QFuture<ParamEntry> &f)
+{
+    return engine->toScriptValue(f.result().toJson());
+}
+
+} // namespace
+
+// Settles a JavaScript Promise with the future's outcome; rejections carry the operator-facing msg.
+template <typename T>
+QJSValue DroneLinkStore::toPromise(QFuture<T> future)
+{
+    QJSEngine *engine = qjsEngine(this);
+    if (!engine)
+        return QJSValue(QJSValue::UndefinedValue);
+    QJSValue deferred = engine->evaluate(QStringLiteral(
+        "(function() { var d = {}; d.promise = new Promise(function(ok, fail) { d.resolve = ok; d.reject = fail; });"
+        " return d; })()"));
+    future
+        .then(this,
+              [engine, deferred](QFuture<T> done) {
+                  deferred.property(QStringLiteral("resolve")).call({toJs(engine, done)});
+              })
+        .onFailed(this, [engine, deferred](const ServiceError &e) {
+            QJSValue error = engine->newErrorObject(QJSValue::GenericError, e.msg());
+            error.setProperty(QStringLiteral("code"), e.code());
+            deferred.property(QStringLiteral("reject")).call({error});
+        });
+    return deferred.property(QStringLiteral("promise"));
+}
+
+QJSValue DroneLinkStore::requestParamList()
+{
+    return toPromise(m_commands.requestParamList());
+}
+
+QJSValue DroneLinkStore::readParam(const QString &name)
+{
+    return toPromise(m_commands.readParam(name));
+}
+
+QJSValue DroneLinkStore::updateParam(const QString &name, double value, int typeCode)
+{
+    return toPromise(m_commands.updateParam(name, value, typeCode));
+}
+
+QJSValue DroneLinkStore::motorTest(int motor, double throttle, double durationSec)
+{
+    return toPromise(m_commands.motorTest(motor, throttle, durationSec));
+}
+
+QJSValue DroneLinkStore::rcCalibration(bool start)
+{
+    return toPromise(m_commands.rcCalibration(start));
+}
+
+QJSValue DroneLinkStore::levelCalibration()
+{
+    return toPromise(m_commands.levelCalibration());
+}
+
+QJSValue DroneLinkStore::compassCalibration()
+{
+    return toPromise(m_commands.compassCalibration());
+}
+
+} // namespace pelmora

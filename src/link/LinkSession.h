@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "link/LinkSocket.h"
+
+#include <QObject>
+#include <QUrl>
+#include <memory>
+
+namespace pelmora {
+
+// The one drone link: opens the socket, sends the opening frame, keeps the heartbeat, reconnects
+// after an unexpected close (5 attempts, 1000 ms apart), and hands inbound frames on, skipping
+// "ping" answers, oversized frames and repeats of the previous frame.
+class LinkSession : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 HeartbeatMs = 3000;
+    static constexpr qint64 AnswerWaitMs = 1000;
+    static constexpr qint64 ReconnectDelayMs = 1000;
+    static constexpr int MaxReconnects = 5;
+
+    enum class State { NoLink, Connecting, Open, Closed };
+
+    LinkSession(Clock &clock, LinkSocketFactory factory, QObject *parent = nullptr);
+    ~LinkSession() override;
+
+    // Ends any link, then links to droneSn at address (which carries the token: never logged).
+    void open(const QUrl &address, const QString &droneSn);
+    // Ends the link in every state; no reconnection follows.
+    void close();
+    // Sends a text frame while the socket is open.
+    bool send(const QString &text);
+
+    State state() const { return m_state; }
+    QString droneSn() const { return m_droneSn; }
+    QString lastFrame() const { return m_lastFrame; }
+    int droppedFrames() const { return m_dropped; }
+
+signals:
+    void stateChanged();
+    void droneSnChanged();
+    // A frame for the decoder: not "ping", not oversized, not the same text as the previous one.
+    void frameReceived(const QString &text);
+    void frameDropped();
+
+private:
+    void openSocket();
+    void releaseSocket();
+    void onOpened();
+    void onClosedUnexpectedly();
+    void onText(const QString &text);
+    void sendPing();
+    void setState(State s);
+
+    Clock &m_clock;
+    LinkSocketFactory m_factory;
+    std::unique_ptr<LinkSocket> m_socket;
+    QUrl m_address;
+    QString m_droneSn;
+    QString m_lastFrame;
+    State m_state = State::NoLink;
+    int m_attempts = 0;
+    int m_dropped = 0;
+    TimerHandle m_heartbeat;
+    TimerHandle m_answerWait;
+    TimerHandle m_retry;
+};
+
+} // namespace pelmora

@@ -1,0 +1,61 @@
+#include "link/WebSocketLinkSocket.h"
+
+#include "link/LinkDecoder.h"
+
+namespace pelmora {
+
+WebSocketLinkSocket::WebSocketLinkSocket(QObject *parent) : LinkSocket(parent)
+{
+    // Oversized frames are refused by the socket itself, before they are buffered whole.
+    m_socket.setMaxAllowedIncomingMessageSize(quint64(kMaxLinkFrameChars) * 3);
+    QObject::connect(&m_socket, &QWebSocket::connected, this, [this] {
+        m_status = Status::Open;
+        emit opened();
+    });
+    QObject::connect(&m_socket, &QWebSocket::disconnected, this, &WebSocketLinkSocket::finish);
+    QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                     [this](QAbstractSocket::SocketError) { finish(); });
+    QObject::connect(&m_socket, &QWebSocket::textMessageReceived, this, &LinkSocket::textReceived);
+}
+
+WebSocketLinkSocket::~WebSocketLinkSocket()
+{
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+void WebSocketLinkSocket::open(const QUrl &address)
+{
+    m_status = Status::Connecting;
+    m_socket.open(address);
+}
+
+void WebSocketLinkSocket::close(int code)
+{
+    if (m_status == Status::Closed)
+        return;
+    m_socket.close(static_cast<QWebSocketProtocol::CloseCode>(code));
+}
+
+bool WebSocketLinkSocket::sendText(const QString &text)
+{
+    if (m_status != Status::Open)
+        return false;
+    m_socket.sendTextMessage(text);
+    return true;
+}
+
+void WebSocketLinkSocket::finish()
+{
+    if (m_status == Status::Closed)
+        return;
+    m_status = Status::Closed;
+    emit closed();
+}
+
+LinkSocketFactory WebSocketLinkSocket::factory()
+{
+    return [] { return std::make_unique<WebSocketLinkSocket>(); };
+}
+
+} // namespace pelmora
