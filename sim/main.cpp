@@ -1,5 +1,10 @@
 #include "auth/Jwt.h"
+#include "control/ControlRoutes.h"
+#include "control/DemoScanner.h"
 #include "control/ScanCommand.h"
+#include "qr/SignIn.h"
+#include "rest/RestApi.h"
+#include "school/DemoSchool.h"
 #include "record/FlightCommands.h"
 #include "school/School.h"
 #include "school/SimSettings.h"
@@ -10,6 +15,7 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,6 +71,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Run the demo school (scans QR codes by itself).")});
     parser.addOption({QStringLiteral("reset"), QStringLiteral("Seed the demo school again.")});
+    parser.addOption({QStringLiteral("scan-delay"), QStringLiteral("With --demo: milliseconds before the demo teacher scans."),
+                      QStringLiteral("ms"), QStringLiteral("3000")});
     parser.process(app);
 
     installQuitOnSignals(app);
@@ -84,6 +92,13 @@ int main(int argc, char *argv[])
     const sim::TokenService tokens(settings.tokenSecret, settings.tokenLifetimeSeconds);
 
     sim::SimServer server;
+    sim::SignIn signIn(school, tokens);
+    sim::RestApi rest(server, school, tokens, signIn);
+    sim::addControlRoutes(server, signIn);
+    std::unique_ptr<sim::DemoScanner> demoScanner;
+    if (parser.isSet(QStringLiteral("demo")))
+        demoScanner = std::make_unique<sim::DemoScanner>(signIn, sim::demo::teacherPhone,
+                                                         parser.value(QStringLiteral("scan-delay")).toInt());
 
     // Drone side: the drone link, simulated flight controllers, virtual pilots and fault modes are built here
     // with the server, the school and the token verifier.

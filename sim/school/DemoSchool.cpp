@@ -196,7 +196,7 @@ void seedRoutes(Seeder &s, FileStore &files)
 
 bool seedDemoSchool(School &school, const SimSettings &settings, QString *error)
 {
-    QSqlDatabase &db = school.db();
+    QSqlDatabase db = school.db();
     db.transaction();
     Seeder s{school, {}};
     FileStore files(school);

@@ -63,7 +63,7 @@ public:
 
     // Opens (or creates) "<dataDir>/school.sqlite"; seeds the demo school when empty or when reseed is set.
     bool open(const QString &dataDir, const SimSettings &settings, bool reseed, QString *error);
-    QSqlDatabase &db() { return m_db; }
+    QSqlDatabase db() const { return m_db; }
     QString dataDir() const { return m_dataDir; }
 
     // Accounts

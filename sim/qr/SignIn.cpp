@@ -1,0 +1,98 @@
+#include "qr/SignIn.h"
+
+#include "auth/Jwt.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace sim {
+
+SignIn::SignIn(School &school, const TokenService &tokens, MsClock nowMs, QObject *parent)
+    : QObject(parent), m_school(school), m_tokens(tokens), m_now(std::move(nowMs))
+{
+    if (!m_now)
+        m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+bool SignIn::expired(const Scene &scene) const { return m_now() - scene.issuedAt >= sceneLifetimeMs; }
+
+QString SignIn::createScene()
+{
+    // Forget scenes long past their expiry.
+    const qint64 now = m_now();
+    m_scenes.removeIf([now](const auto &it) { return now - it.value().issuedAt > 2 * sceneLifetimeMs; });
+    QString id;
+    do {
+        id = QString::number(QRandomGenerator::system()->bounded(Q_INT64_C(100000000000), Q_INT64_C(999999999999)));
+    } while (m_scenes.contains(id));
+    m_scenes.insert(id, Scene{State::Waiting, now, {}});
+    emit sceneCreated(id);
+    return id;
+}
+
+std::variant<SignIn::Scene *, QString> SignIn::liveScene(const QString &sceneId)
+{
+    const auto it = m_scenes.find(sceneId);
+    if (it == m_scenes.end())
+        return QStringLiteral("二维码不存在");
+    if (expired(*it))
+        return QStringLiteral("二维码已过期，请刷新");
+    if (it->state == State::Success)
+        return QStringLiteral("二维码已使用，请刷新");
+    return &*it;
+}
+
+std::variant<QJsonObject, QString> SignIn::status(const QString &sceneId)
+{
+    const auto it = m_scenes.constFind(sceneId);
+    if (it == m_scenes.constEnd())
+        return QStringLiteral("二维码不存在");
+    static const char *names[] = {"waiting", "unbind", "success"};
+    const QString name = it->state != State::Success && expired(*it) ? QStringLiteral("expired")
+                                                                      : QString::fromLatin1(names[int(it->state)]);
+    return QJsonObject{{QStringLiteral("status"), name}, {QStringLiteral("info"), it->info}};
+}
+
+QJsonObject SignIn::complete(Scene &scene, const Account &account)
+{
+    scene.state = State::Success;
+    scene.info = QJsonObject{{QStringLiteral("token"), m_tokens.issue(account)},
+                             {account.role == Role::Teacher ? QStringLiteral("user") : QStringLiteral("student"),
+                              m_school.accountJson(account)}};
+    return scene.info;
+}
+
+std::variant<QString, QString> SignIn::scan(const QString &sceneId, const QString &login)
+{
+    auto live = liveScene(sceneId);
+    if (auto *error = std::get_if<QString>(&live))
+        return std::variant<QString, QString>(std::in_place_index<1>, *error);
+    Scene &scene = *std::get<Scene *>(live);
+    const auto account = m_school.accountByAnyLogin(login);
+    if (!account)
+        return std::variant<QString, QString>(std::in_place_index<1>, QStringLiteral("账号不存在"));
+    if (!account->wechatBound) {
+        scene.state = State::Unbind;
+        return std::variant<QString, QString>(std::in_place_index<0>, QStringLiteral("unbind"));
+    }
+    complete(scene, *account);
+    return std::variant<QString, QString>(std::in_place_index<0>, QStringLiteral("success"));
+}
+
+std::variant<QJsonObject, QString> SignIn::signInWithPassword(Role role, const QString &login, const QString &password,
+                                                              const QString &sceneId)
+{
+    auto live = liveScene(sceneId);
+    if (auto *error = std::get_if<QString>(&live))
+        return *error;
+    Scene &scene = *std::get<Scene *>(live);
+    const auto account = m_school.accountByLogin(role, login);
+    if (!account || !m_school.checkPassword(role, account->id, password))
+        return QStringLiteral("账号或密码错误");
+    // A scene scanned by an unbound phone binds that phone to the account that signed in.
+    if (scene.state == State::Unbind)
+        m_school.setWechatBound(role, account->id, true);
+    return complete(scene, *account);
+}
+
+} // namespace sim

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "school/School.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <functional>
+#include <variant>
+
+namespace sim {
+
+class TokenService;
+
+// QR sign-in scenes: a scene is issued waiting, becomes "unbind" when scanned by an account whose WeChat is not
+// bound yet and "success" (with a token and the profile) when scanned by a bound account or completed by a
+// password sign-in. Scenes expire 300 s after issue.
+class SignIn : public QObject {
+    Q_OBJECT
+public:
+    using MsClock = std::function<qint64()>;
+    static constexpr qint64 sceneLifetimeMs = 300 * 1000;
+
+    SignIn(School &school, const TokenService &tokens, MsClock nowMs = {}, QObject *parent = nullptr);
+
+    // A new scene id (digits).
+    QString createScene();
+    // {status, info}; status "waiting", "unbind", "success" or "expired". An unknown scene gives an error text.
+    std::variant<QJsonObject, QString> status(const QString &sceneId);
+    // The phone of login (teacher phone or student serial) scans the scene; gives the new status or an error text.
+    std::variant<QString, QString> scan(const QString &sceneId, const QString &login);
+    // Password sign-in bound to a scene; gives {token, user|student} or an error text.
+    std::variant<QJsonObject, QString> signInWithPassword(Role role, const QString &login, const QString &password,
+                                                          const QString &sceneId);
+
+signals:
+    void sceneCreated(const QString &sceneId);
+
+private:
+    enum class State { Waiting, Unbind, Success };
+    struct Scene {
+        State state = State::Waiting;
+        qint64 issuedAt = 0;
+        QJsonObject info;
+    };
+    // The live scene, or an error text.
+    std::variant<Scene *, QString> liveScene(const QString &sceneId);
+    QJsonObject complete(Scene &scene, const Account &account);
+    bool expired(const Scene &scene) const;
+
+    School &m_school;
+    const TokenService &m_tokens;
+    MsClock m_now;
+    QHash<QString, Scene> m_scenes;
+};
+
+} // namespace sim
