@@ -1,0 +1,250 @@
+#include "FakeLinkSocket.h"
+
+#include "app/ManualClock.h"
+#include "link/LinkAddress.h"
+#include "link/LinkSession.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace pelmora;
+using testsupport::FakeSockets;
+
+namespace {
+const QUrl kAddress(QStringLiteral("ws://127.0.0.1:1/api/data/ws?droneSn=SN1&token=t"));
+const QString kOpening = QStringLiteral(R"({"type":90991122})");
+} // namespace
+
+class TestLinkSession : public QObject {
+    Q_OBJECT
+
+    ManualClock *clock = nullptr;
+    FakeSockets *sockets = nullptr;
+    LinkSession *session = nullptr;
+
+    void openLink()
+    {
+        session->open(kAddress, QStringLiteral("SN1"));
+        sockets->last()->accept();
+    }
+
+private slots:
+    void init()
+    {
+        clock = new ManualClock;
+        sockets = new FakeSockets;
+        session = new LinkSession(*clock, sockets->factory());
+    }
+    void cleanup()
+    {
+        delete session;
+        delete sockets;
+        delete clock;
+    }
+
+    void addressEncodesSerialAndToken_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("sn");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("http") << "http://127.0.0.1:8088/api" << "SN-001" << "abc.def" << "ws://127.0.0.1:8088/api/data/ws?";
+        QTest::newRow("https") << "https://host/api" << "X" << "" << "wss://host/api/data/ws?";
+        QTest::newRow("hostile serial") << "http://h/api" << "a&token=evil#x" << "t+/=%" << "ws://h/api/data/ws?";
+        QTest::newRow("unicode") << "http://h/api" << "无人机 1" << "é" << "ws://h/api/data/ws?";
+    }
+    void addressEncodesSerialAndToken()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, sn);
+        QFETCH(QString, token);
+        QFETCH(QString, prefix);
+        const QUrl url = linkAddress(base, sn, token);
+        QVERIFY(url.isValid());
+        QVERIFY(url.toString(QUrl::FullyEncoded).startsWith(prefix));
+        QVERIFY(url.fragment().isEmpty());
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 2);
+        QCOMPARE(query.queryItemValue(QStringLiteral("droneSn"), QUrl::FullyDecoded), sn);
+        QCOMPARE(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), token);
+    }
+
+    void emptySerialLeavesTheLinkAlone()
+    {
+        openLink();
+        session->open(kAddress, QString());
+        QCOMPARE(sockets->count(), 1);
+        QCOMPARE(session->state(), LinkSession::State::Open);
+        QCOMPARE(session->droneSn(), QStringLiteral("SN1"));
+    }
+
+    void openingSendsTheOpeningFrame()
+    {
+        session->open(kAddress, QStringLiteral("SN1"));
+        QCOMPARE(session->state(), LinkSession::State::Connecting);
+        QCOMPARE(session->droneSn(), QStringLiteral("SN1"));
+        QCOMPARE(sockets->last()->url, kAddress);
+        QVERIFY(sockets->last()->sent.isEmpty());
+        sockets->last()->accept();
+        QCOMPARE(session->state(), LinkSession::State::Open);
+        QCOMPARE(sockets->last()->sent, QStringList{kOpening});
+    }
+
+    void answeredHeartbeatKeepsTheLink()
+    {
+        openLink();
+        auto *socket = sockets->last();
+        for (int i = 1; i <= 20; ++i) {
+            clock->advanceTo(i * LinkSession::HeartbeatMs);
+            QCOMPARE(socket->sent.size(), 1 + i);
+            QCOMPARE(socket->sent.last(), QStringLiteral("ping"));
+            clock->advanceTo(i * LinkSession::HeartbeatMs + LinkSession::AnswerWaitMs - 1);
+            socket->deliver(i % 2 ? QStringLiteral("ping") : QStringLiteral("{}"));
+        }
+        QCOMPARE(sockets->count(), 1);
+        QCOMPARE(session->state(), LinkSession::State::Open);
+        QVERIFY(socket->closeCodes.isEmpty());
+    }
+
+    void silentServiceCausesCloseAndReconnection()
+    {
+        openLink();
+        QPointer<testsupport::FakeLinkSocket> socket = sockets->last();
+        clock->advance(3000); // ping
+        clock->advance(999);
+        QCOMPARE(session->state(), LinkSession::State::Open);
+        clock->advance(1); // answer wait expires
+        QCOMPARE(session->state(), LinkSession::State::Closed);
+        QVERIFY(socket);
+        QCOMPARE(socket->closeCodes, QList<int>{1000});
+        clock->advance(999);
+        QCOMPARE(sockets->count(), 1);
+        clock->advance(1);
+        QCOMPARE(sockets->count(), 2);
+        QCOMPARE(session->state(), LinkSession::State::Connecting);
+        QCOMPARE(sockets->last()->url, kAddress);
+        sockets->last()->accept();
+        QCOMPARE(sockets->last()->sent, QStringList{kOpening});
+    }
+
+    void fiveReconnectionsThenGivesUp()
+    {
+        openLink();
+        sockets->last()->drop();
+        for (int attempt = 1; attempt <= LinkSession::MaxReconnects; ++attempt) {
+            QCOMPARE(session->state(), LinkSession::State::Closed);
+            clock->advance(999);
+            QCOMPARE(sockets->count(), attempt);
+            clock->advance(1);
+            QCOMPARE(sockets->count(), attempt + 1);
+            QCOMPARE(session->state(), LinkSession::State::Connecting);
+            if (attempt == LinkSession::MaxReconnects)
+                QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
+            sockets->last()->drop();
+        }
+        clock->advance(60000);
+        QCOMPARE(sockets->count(), 1 + LinkSession::MaxReconnects);
+        QCOMPARE(session->state(), LinkSession::State::Closed);
+        QCOMPARE(session->droneSn(), QStringLiteral("SN1"));
+        QCOMPARE(clock->pending(), 0);
+    }
+
+    void successfulOpenResetsTheAttempts()
+    {
+        openLink();
+        for (int i = 0; i < 3; ++i) {
+            sockets->last()->drop();
+            clock->advance(1000);
+        }
+        sockets->last()->accept();
+        for (int i = 0; i < LinkSession::MaxReconnects; ++i) {
+            sockets->last()->drop();
+            clock->advance(1000);
+        }
+        QCOMPARE(sockets->count(), 1 + 3 + LinkSession::MaxReconnects);
+        QCOMPARE(session->state(), LinkSession::State::Connecting);
+    }
+
+    void disconnectDuringTheWaitOpensNothing()
+    {
+        openLink();
+        sockets->last()->drop();
+        clock->advance(500);
+        QSignalSpy sn(session, &LinkSession::droneSnChanged);
+        session->close();
+        QCOMPARE(sn.count(), 1);
+        clock->advance(10000);
+        QCOMPARE(sockets->count(), 1);
+        QCOMPARE(session->state(), LinkSession::State::NoLink);
+        QCOMPARE(session->droneSn(), QString());
+    }
+
+    void disconnectClosesWithCode1000AndStaysClosed()
+    {
+        openLink();
+        QPointer<testsupport::FakeLinkSocket> socket = sockets->last();
+        session->close();
+        QVERIFY(socket);
+        QCOMPARE(socket->closeCodes, QList<int>{1000});
+        socket->drop(); // the close completing does not reconnect
+        clock->advance(10000);
+        QCOMPARE(sockets->count(), 1);
+        QCOMPARE(session->state(), LinkSession::State::NoLink);
+    }
+
+    void connectingToTheSameDroneAgainOpensAFreshSocket()
+    {
+        openLink();
+        QPointer<testsupport::FakeLinkSocket> old = sockets->last();
+        session->open(kAddress, QStringLiteral("SN1"));
+        QVERIFY(old);
+        QCOMPARE(old->sent, QStringList{kOpening}); // nothing beyond its close
+        QCOMPARE(old->closeCodes, QList<int>{1000});
+        QCOMPARE(sockets->count(), 2);
+        clock->advance(10000); // the old socket's heartbeat is gone
+        QCOMPARE(old->sent, QStringList{kOpening});
+        sockets->last()->accept();
+        QCOMPARE(sockets->last()->sent, QStringList{kOpening});
+    }
+
+    void framesAreHandedOnOnceInOrder()
+    {
+        openLink();
+        QSignalSpy frames(session, &LinkSession::frameReceived);
+        QSignalSpy dropped(session, &LinkSession::frameDropped);
+        auto *socket = sockets->last();
+        const QStringList inbound{"A", "A", "ping", "B", "A", "A", QString(300000, u'x'), "A"};
+        for (const QString &f : inbound)
+            socket->deliver(f);
+        QStringList got;
+        for (const auto &args : frames)
+            got << args.first().toString();
+        QCOMPARE(got, (QStringList{"A", "B", "A"}));
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(session->lastFrame(), QStringLiteral("A"));
+    }
+
+    void anyFrameAnswersTheHeartbeat()
+    {
+        openLink();
+        auto *socket = sockets->last();
+        socket->deliver(QStringLiteral("same"));
+        clock->advance(3500);
+        socket->deliver(QStringLiteral("same")); // not decoded again, but an answer all the same
+        clock->advance(1000);
+        QCOMPARE(session->state(), LinkSession::State::Open);
+    }
+
+    void socketErrorBeforeOpenFollowsTheReconnectionRule()
+    {
+        session->open(kAddress, QStringLiteral("SN1"));
+        sockets->last()->drop();
+        QCOMPARE(session->state(), LinkSession::State::Closed);
+        clock->advance(1000);
+        QCOMPARE(sockets->count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkSession)
+#include "tst_link_session.moc"
