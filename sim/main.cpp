@@ -2,6 +2,8 @@
 #include "control/ControlRoutes.h"
 #include "control/DemoScanner.h"
 #include "control/ScanCommand.h"
+#include "link/ControlRoutes.h"
+#include "link/DroneLinkRelay.h"
 #include "qr/SignIn.h"
 #include "rest/RestApi.h"
 #include "school/DemoSchool.h"
@@ -9,6 +11,7 @@
 #include "school/School.h"
 #include "school/SimSettings.h"
 #include "server/SimServer.h"
+#include "tiles/TileRoutes.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -43,7 +46,10 @@ int runSubcommand(int argc, char *argv[])
     const QString command = QString::fromLocal8Bit(argv[1]);
     if (command != QLatin1String("scan") && command != QLatin1String("record") && command != QLatin1String("flights"))
         return -1;
-    QCoreApplication app(argc, argv);
+    // "record" may seed a scratch school, whose route diagrams are painted with fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (command == QLatin1String("scan"))
         return sim::runScanCommand(args);
@@ -95,6 +101,7 @@ int main(int argc, char *argv[])
     sim::SignIn signIn(school, tokens);
     sim::RestApi rest(server, school, tokens, signIn);
     sim::addControlRoutes(server, signIn);
+    sim::addTileRoutes(server, school);
     std::unique_ptr<sim::DemoScanner> demoScanner;
     if (parser.isSet(QStringLiteral("demo")))
         demoScanner = std::make_unique<sim::DemoScanner>(signIn, sim::demo::teacherPhone,
@@ -102,6 +109,9 @@ int main(int argc, char *argv[])
 
     // Drone side: the drone link, simulated flight controllers, virtual pilots and fault modes are built here
     // with the server, the school and the token verifier.
+    sim::DroneLinkRelay droneLink(school, tokens);
+    QObject::connect(&server, &sim::SimServer::webSocketConnected, &droneLink, &sim::DroneLinkRelay::accept);
+    sim::addDroneControlRoutes(server, droneLink);
 
     if (!server.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {
         std::fprintf(stderr, "pelmora-sim: cannot listen on 127.0.0.1:%s\n",

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <memory>
 
-class QWebSocket;
+#include <QWebSocket>
 
 namespace sim {
 
