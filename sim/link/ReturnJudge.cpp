@@ -41,6 +41,7 @@ double ReturnJudge::courseError(const Vehicle &v) const
 std::vector<QJsonObject> ReturnJudge::fail(const Vehicle &v, const QString &key, qint64 unixMs)
 {
     m_active = false;
+    m_outcome = false;
     const QJsonObject value{{QStringLiteral("angle"), v.velocity().length() > 0.1 ? courseError(v) : 0.0},
                             {QStringLiteral("angleSpeed"), v.yawRateDeg()},
                             {QStringLiteral("horizontal"), geo::distanceM(v.position(), m_home)},
@@ -59,6 +60,7 @@ std::vector<QJsonObject> ReturnJudge::update(const Vehicle &v, qint64 nowMs, qin
 
     if (distance <= m_limits.arrivalM) {
         m_active = false;
+        m_outcome = true;
         return {linkmsg::reappear(point(v, unixMs)), linkmsg::voicePrompt(QStringLiteral("exam_pass_hints")),
                 linkmsg::countdown(0)};
     }

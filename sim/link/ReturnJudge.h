@@ -3,6 +3,8 @@
 #include "vehicle/GeoPoint.h"
 
 #include <QJsonObject>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -29,6 +31,8 @@ public:
     // Starts an exercise with the drone where it is now; `unixMs` stamps the event points.
     std::vector<QJsonObject> start(const Vehicle &v, qint64 nowMs, qint64 unixMs);
     std::vector<QJsonObject> update(const Vehicle &v, qint64 nowMs, qint64 unixMs);
+    // The result of an exercise that has just ended (passed or not), once.
+    std::optional<bool> takeOutcome() { return std::exchange(m_outcome, std::nullopt); }
 
 private:
     std::vector<QJsonObject> fail(const Vehicle &v, const QString &key, qint64 unixMs);
@@ -37,6 +41,7 @@ private:
 
     Limits m_limits;
     bool m_active = false;
+    std::optional<bool> m_outcome;
     GeoPoint m_home;
     double m_lostHeight = 0;
     qint64 m_startMs = 0;

@@ -1,0 +1,89 @@
+#include "link/ControlRoutes.h"
+
+#include "link/DroneLinkRelay.h"
+#include "pilot/Flights.h"
+#include "pilot/ManualPilot.h"
+#include "server/SimServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace sim {
+
+namespace {
+HttpReply json(const QJsonObject &body)
+{
+    return {200, QByteArrayLiteral("application/json"), QJsonDocument(body).toJson(QJsonDocument::Compact), {}};
+}
+
+HttpReply result(const QString &error)
+{
+    if (error.isEmpty())
+        return json({{QStringLiteral("ok"), true}});
+    return jsonError(error.startsWith(QLatin1String("unknown drone")) ? 404 : 400, 400, error);
+}
+
+std::optional<QJsonObject> body(const HttpRequest &r)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+} // namespace
+
+void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
+{
+    server.addRoute("GET", QStringLiteral("/sim/flights"), [](const HttpRequest &) {
+        QJsonArray list;
+        for (const QString &name : flights::names())
+            list.append(QJsonObject{{QStringLiteral("name"), name},
+                                    {QStringLiteral("description"), flights::description(name)},
+                                    {QStringLiteral("needsField"), flights::needsField(name)}});
+        return json({{QStringLiteral("flights"), list}});
+    });
+    server.addRoute("GET", QStringLiteral("/sim/link"), [&relay](const HttpRequest &) { return json(relay.stats()); });
+    server.addRoute("GET", QStringLiteral("/sim/drones/{sn}"), [&relay](const HttpRequest &r) {
+        const auto state = relay.droneState(r.args.value(0));
+        return state ? json(*state) : jsonError(404, 404, QStringLiteral("unknown drone"));
+    });
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/flight"), [&relay](const HttpRequest &r) {
+        const auto b = body(r);
+        if (!b || !b->value(QLatin1String("flight")).isString())
+            return jsonError(400, 400, QStringLiteral("body must be {\"flight\": name, \"fieldId\": id}"));
+        std::optional<qint64> fieldId;
+        if (b->value(QLatin1String("fieldId")).isDouble())
+            fieldId = qint64(b->value(QLatin1String("fieldId")).toDouble());
+        return result(relay.setFlight(r.args.value(0), b->value(QLatin1String("flight")).toString(), fieldId));
+    });
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/sticks"), [&relay](const HttpRequest &r) {
+        const auto b = body(r);
+        if (!b)
+            return jsonError(400, 400, QStringLiteral("body must be {roll, pitch, throttle, yaw} in -1..1"));
+        const Sticks s{b->value(QLatin1String("roll")).toDouble(), b->value(QLatin1String("pitch")).toDouble(),
+                       b->value(QLatin1String("throttle")).toDouble(), b->value(QLatin1String("yaw")).toDouble()};
+        return result(relay.setSticks(r.args.value(0), s));
+    });
+    auto putFaults = [&relay](const HttpRequest &r, bool nextOnly) {
+        const auto b = body(r);
+        if (!b)
+            return jsonError(400, 400, QStringLiteral("body must be a fault mode object"));
+        QString error;
+        const auto mode = LinkFaultMode::fromJson(*b, &error);
+        if (!mode)
+            return jsonError(400, 400, error);
+        return result(relay.setFaults(r.args.value(0), *mode, nextOnly));
+    };
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/faults"),
+                    [putFaults](const HttpRequest &r) { return putFaults(r, false); });
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/faults/next-connection"),
+                    [putFaults](const HttpRequest &r) { return putFaults(r, true); });
+    server.addRoute("DELETE", QStringLiteral("/sim/drones/{sn}/faults"), [&relay](const HttpRequest &r) {
+        return result(relay.setFaults(r.args.value(0), {}, false));
+    });
+    server.addRoute("POST", QStringLiteral("/sim/drones/{sn}/return-exercise"), [&relay](const HttpRequest &r) {
+        return result(relay.startReturnExercise(r.args.value(0), 0));
+    });
+}
+
+} // namespace sim
