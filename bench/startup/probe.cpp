@@ -1,0 +1,52 @@
+// Starts either the station's root screen or a minimal Qt Quick window offscreen, and prints the
+// resident memory (kB) when the first frame has been rendered.
+#include "app/root/AppRoot.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <cstdio>
+
+static long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const bool minimal = app.arguments().contains(QStringLiteral("--minimal"));
+
+    std::unique_ptr<pelmora::AppRoot> root;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    if (minimal) {
+        engine.loadData("import QtQuick\nWindow { width: 1280; height: 900; visible: true; color: \"black\" }");
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    } else {
+        root = std::make_unique<pelmora::AppRoot>();
+        QString error;
+        if (!root->start(&error))
+            return 1;
+        window = qobject_cast<QQuickWindow *>(root->engine().rootObjects().value(0));
+    }
+    if (!window)
+        return 1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+        std::printf("rss_kb %ld\n", residentKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }, Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,70 @@
+// Renders the station offscreen at a route and writes a PNG, for looking at screens without a display.
+#include "app/Router.h"
+#include "app/root/AppRoot.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the station offscreen at a route and writes a PNG."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("route"), QStringLiteral("Route path to show."), QStringLiteral("path"),
+                      QStringLiteral("/")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"),
+                      QStringLiteral("snap.png")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
+                      QStringLiteral("1280x900")});
+    parser.addOption({QStringLiteral("settle"), QStringLiteral("Milliseconds to let the screen settle."),
+                      QStringLiteral("ms"), QStringLiteral("2500")});
+    parser.addOption({QStringLiteral("emit"), QStringLiteral("UI bus event to emit before the shot (name[=true|false])."),
+                      QStringLiteral("event")});
+    parser.process(app);
+
+    const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+    const QSize windowSize(size.value(0).toInt(), size.value(1).toInt());
+
+    pelmora::AppRoot root;
+    QString error;
+    if (!root.start(&error)) {
+        std::fprintf(stderr, "snap: %s\n", qPrintable(error));
+        return 1;
+    }
+    auto *window = qobject_cast<QQuickWindow *>(root.engine().rootObjects().first());
+    window->showNormal();
+    window->resize(windowSize.isValid() ? windowSize : QSize(1280, 900));
+    if (!root.router().navigate(parser.value(QStringLiteral("route")))) {
+        std::fprintf(stderr, "snap: unknown route %s\n", qPrintable(parser.value(QStringLiteral("route"))));
+        return 1;
+    }
+    for (const QString &event : parser.values(QStringLiteral("emit"))) {
+        const QString name = event.section(QLatin1Char('='), 0, 0);
+        const QString value = event.section(QLatin1Char('='), 1);
+        root.bus().publish(name, value.isEmpty() ? QJSValue() : QJSValue(value == QLatin1String("true")));
+    }
+
+    const QString out = parser.value(QStringLiteral("out"));
+    QTimer::singleShot(parser.value(QStringLiteral("settle")).toInt(), &app, [&] {
+        const QImage image = window->grabWindow();
+        if (image.isNull() || !image.save(out)) {
+            std::fprintf(stderr, "snap: could not write %s\n", qPrintable(out));
+            QCoreApplication::exit(1);
+            return;
+        }
+        std::printf("%s %dx%d\n", qPrintable(out), image.width(), image.height());
+        QCoreApplication::exit(0);
+    });
+    return app.exec();
+}
