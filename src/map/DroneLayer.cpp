@@ -1,0 +1,96 @@
+#include "map/DroneLayer.h"
+
+#include "map/DroneArt.h"
+#include "map/MapView.h"
+#include "map/NamedObjectRegistry.h"
+#include "map/VectorLayer.h"
+
+#include <cmath>
+
+namespace pelmora {
+
+namespace {
+const QString kLayerName = QStringLiteral("realtimeDroneLayer");
+const QString kHomeId = QStringLiteral("home");
+const QString kDroneId = QStringLiteral("realtimeDrone");
+} // namespace
+
+DroneLayer::DroneLayer(QObject *parent) : QObject(parent) {}
+
+void DroneLayer::setRegistry(NamedObjectRegistry *registry)
+{
+    if (m_registry == registry)
+        return;
+    m_registry = registry;
+    emit registryChanged();
+}
+
+void DroneLayer::init()
+{
+    if (m_map || m_waiting || !m_registry)
+        return;
+    m_waiting = true;
+    m_registry->get(QStringLiteral("map"), this, [this](QObject *object) {
+        m_waiting = false;
+        attach(qobject_cast<MapView *>(object));
+    });
+}
+
+void DroneLayer::attach(MapView *map)
+{
+    if (!map || m_map)
+        return;
+    VectorLayer *layer = map->layer(kLayerName);
+    if (!layer) {
+        layer = map->createLayer(kLayerName, kOrder);
+        for (auto [id, style] : {std::pair{kHomeId, homeMarkerStyle()}, std::pair{kDroneId, droneMarkerStyle()}}) {
+            auto *marker = new MapMarker(id, {qQNaN(), qQNaN()}, style);
+            marker->hide();
+            layer->add(marker);
+        }
+    }
+    m_home = qobject_cast<MapMarker *>(layer->geometry(kHomeId));
+    m_drone = qobject_cast<MapMarker *>(layer->geometry(kDroneId));
+    m_map = map;
+    m_bearing = map->bearing();
+    connect(map, &MapView::rotate, this, [this](double bearing) {
+        m_bearing = bearing;
+        applyHeading();
+    });
+    applyHeading();
+    emit readyChanged();
+}
+
+void DroneLayer::update(double lng, double lat, double yaw)
+{
+    if (!m_map || !m_drone)
+        return;
+    m_drone->show();
+    m_drone->setPosition({lng, lat});
+    if (std::isfinite(yaw))
+        m_negatedYaw = -yaw;
+    applyHeading();
+}
+
+void DroneLayer::setHome(double lng, double lat)
+{
+    if (!m_map || !m_home)
+        return;
+    m_home->show();
+    if (std::isfinite(lng))
+        m_home->setPosition({lng, lat});
+}
+
+void DroneLayer::hide()
+{
+    if (m_drone)
+        m_drone->hide();
+}
+
+void DroneLayer::applyHeading()
+{
+    if (m_drone)
+        m_drone->setRotation(m_bearing + m_negatedYaw);
+}
+
+} // namespace pelmora

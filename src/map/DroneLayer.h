@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "map/NamedObjectRegistry.h"
+
+namespace pelmora {
+
+class MapMarker;
+class MapView;
+
+
+// The layer "realtimeDroneLayer" (order 10) with the home marker "home" and the drone marker
+// "realtimeDrone". The drone's nose keeps the drone's heading on the screen whatever the map's
+// bearing: rotation (counter-clockwise) = bearing - yaw. Until the map is there every call is
+// ignored. A position that is missing (NaN) never moves a marker, and a marker that never had
+// a position is not drawn.
+class DroneLayer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+public:
+    static constexpr int kOrder = 10;
+
+    explicit DroneLayer(QObject *parent = nullptr);
+
+    NamedObjectRegistry *registry() const { return m_registry; }
+    void setRegistry(NamedObjectRegistry *registry);
+    bool isReady() const { return m_map != nullptr; }
+
+    // Waits for "map" in the registry, then creates the layer (once).
+    Q_INVOKABLE void init();
+    // Shows the drone at the position and turns it to the yaw (degrees clockwise from north).
+    Q_INVOKABLE void update(double lng, double lat, double yaw);
+    // Shows the home marker, moved when the home has a position.
+    Q_INVOKABLE void setHome(double lng, double lat);
+    // Hides the drone; the home marker stays.
+    Q_INVOKABLE void hide();
+
+    MapMarker *home() const { return m_home; }
+    MapMarker *drone() const { return m_drone; }
+
+signals:
+    void registryChanged();
+    void readyChanged();
+
+private:
+    void attach(MapView *map);
+    void applyHeading();
+
+    QPointer<NamedObjectRegistry> m_registry;
+    QPointer<MapView> m_map;
+    QPointer<MapMarker> m_home;
+    QPointer<MapMarker> m_drone;
+    bool m_waiting = false;
+    double m_negatedYaw = 0;
+    double m_bearing = 0;
+};
+
+} // namespace pelmora

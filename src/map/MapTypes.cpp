@@ -1,0 +1,33 @@
+#include "map/MapTypes.h"
+
+#include "map/DroneLayer.h"
+#include "map/MapCircle.h"
+#include "map/MapLine.h"
+#include "map/MapMarker.h"
+#include "map/MapPolygon.h"
+#include "map/MapToolbar.h"
+#include "map/MapView.h"
+#include "map/NamedObjectRegistry.h"
+#include "map/VectorLayer.h"
+
+#include <QQmlEngine>
+
+namespace pelmora {
+
+void registerMapTypes()
+{
+    const char *uri = "Pelmora";
+    qmlRegisterType<MapView>(uri, 1, 0, "MapView");
+    qmlRegisterType<DroneLayer>(uri, 1, 0, "DroneLayer");
+    qmlRegisterType<MapToolbar>(uri, 1, 0, "MapToolbarActions");
+    const QString byMap = QStringLiteral("made by the map");
+    qmlRegisterUncreatableType<NamedObjectRegistry>(uri, 1, 0, "NamedObjectRegistry", byMap);
+    qmlRegisterUncreatableType<VectorLayer>(uri, 1, 0, "VectorLayer", byMap);
+    qmlRegisterUncreatableType<Geometry>(uri, 1, 0, "Geometry", byMap);
+    qmlRegisterUncreatableType<MapMarker>(uri, 1, 0, "MapMarker", byMap);
+    qmlRegisterUncreatableType<MapLine>(uri, 1, 0, "MapLine", byMap);
+    qmlRegisterUncreatableType<MapPolygon>(uri, 1, 0, "MapPolygon", byMap);
+    qmlRegisterUncreatableType<MapCircle>(uri, 1, 0, "MapCircle", byMap);
+}
+
+} // namespace pelmora

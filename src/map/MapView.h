@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <memory>
+#include <optional>
+
+#include "app/Clock.h"
+#include "map/Geometry.h"
+#include "map/MapCamera.h"
+#include "map/NamedObjectRegistry.h"
+#include "map/TileMosaic.h"
+
+class QNetworkAccessManager;
+
+namespace pelmora {
+
+class Geometry;
+
+class TileSource;
+class VectorLayer;
+
+// A change of view: members left empty keep their current value.
+struct ViewTarget {
+    std::optional<geo::LngLat> center;
+    std::optional<double> zoom;
+    std::optional<double> bearing;
+    std::optional<double> pitch;
+};
+
+// The map: Web Mercator tiles of the tile service (imagery "tile1" under the road and label
+// overlay "tile2", together the base layer) with vector layers over them, seen from a centre,
+// zoom, bearing and pitch. Left drag pans, right drag (or Ctrl + left drag) rotates and tilts,
+// the wheel zooms, and a double click only reports "dblclick". After the base layer has loaded
+// for the first time the map publishes itself as "map" in the registry.
+class MapView : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QPointF center READ centerPoint WRITE setCenterPoint NOTIFY viewChanged)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY viewChanged)
+    Q_PROPERTY(double bearing READ bearing WRITE setBearing NOTIFY viewChanged)
+    Q_PROPERTY(double pitch READ pitch WRITE setPitch NOTIFY viewChanged)
+    Q_PROPERTY(bool rotationEnabled READ isRotationEnabled WRITE setRotationEnabled NOTIFY rotationEnabledChanged)
+    Q_PROPERTY(QString tileUrlTemplate READ tileUrlTemplate WRITE setTileUrlTemplate NOTIFY tileUrlTemplateChanged)
+    Q_PROPERTY(QString cacheFolder READ cacheFolder WRITE setCacheFolder NOTIFY cacheFolderChanged)
+    Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
+    Q_PROPERTY(bool baseLayerLoaded READ isBaseLayerLoaded NOTIFY baselayerload)
+public:
+    static constexpr double kMinZoom = 4;
+    static constexpr double kMaxZoom = 22;
+    static constexpr double kMaxPitch = 86;
+    static constexpr geo::LngLat kInitialCenter{118.85221457, 32.07473843};
+    static constexpr double kInitialZoom = 18;
+    static constexpr int kZoomStepMs = 250;
+
+    explicit MapView(QQuickItem *parent = nullptr);
+    ~MapView() override;
+
+    // Timers (animations, flashing, tile retries) run on this clock; a real one by default.
+    void setClock(Clock *clock);
+    Clock &clock() const { return *m_clock; }
+
+    ViewState view() const { return m_view; }
+    // Values are clamped to the map's limits; an undrawable centre is ignored.
+    void setView(const ViewTarget &target);
+    geo::LngLat center() const { return m_view.center; }
+    void setCenter(geo::LngLat center) { setView({center, {}, {}, {}}); }
+    QPointF centerPoint() const { return {m_view.center.lng, m_view.center.lat}; }
+    void setCenterPoint(QPointF p) { setCenter({p.x(), p.y()}); }
+    double zoom() const { return m_view.zoom; }
+    void setZoom(double zoom) { setView({{}, zoom, {}, {}}); }
+    double bearing() const { return m_view.bearing; }
+    void setBearing(double bearing) { setView({{}, {}, bearing, {}}); }
+    double pitch() const { return m_view.pitch; }
+    void setPitch(double pitch) { setView({{}, {}, {}, pitch}); }
+
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    // Animated change of view; the bearing turns the short way round. 0 ms jumps.
+    void animateTo(const ViewTarget &target, int durationMs);
+    // QML form: {zoom, pitch, bearing, center: Qt.point(lng, lat), duration}.
+    Q_INVOKABLE void animateTo(const QVariantMap &target);
+    bool isAnimating() const { return m_animation.active(); }
+
+    bool isRotationEnabled() const { return m_rotationEnabled; }
+    void setRotationEnabled(bool enabled);
+    Q_INVOKABLE void enableRotate() { setRotationEnabled(true); }
+    Q_INVOKABLE void disableRotate() { setRotationEnabled(false); }
+
+    // Web Mercator metres of a position (x = longitude, y = latitude) and back.
+    Q_INVOKABLE QPointF project(QPointF lngLat) const;
+    Q_INVOKABLE QPointF unproject(QPointF metres) const;
+    // Screen point of a position and the position under a screen point (invalid when none).
+    Q_INVOKABLE QPointF toScreen(QPointF lngLat) const;
+    Q_INVOKABLE QPointF coordinateAt(QPointF screen) const;
+
+    // The current picture, flattened on an opaque background.
+    QImage exportImage();
+    // "data:image/jpeg;base64,..."
+    Q_INVOKABLE QString exportJpeg();
+    // Draws one frame of the given view: tiles, then the visible layers by order.
+    void render(QPainter &painter, const MapCamera &camera, bool withLayers = true);
+
+    // Layers by name. createLayer returns the existing layer of that name, if any.
+    Q_INVOKABLE pelmora::VectorLayer *createLayer(const QString &name, int order = 0, bool ignoreHeights = true);
+    void addLayer(VectorLayer *layer);
+    Q_INVOKABLE pelmora::VectorLayer *layer(const QString &name) const;
+    Q_INVOKABLE void removeLayer(const QString &name);
+    QList<VectorLayer *> layers() const { return m_layers; }
+
+    void openInfoWindow(Geometry *geometry);
+    Q_INVOKABLE void closeInfoWindow();
+    Geometry *openedInfoWindow() const { return m_infoGeometry; }
+
+    QString tileUrlTemplate() const { return m_urlTemplate; }
+    void setTileUrlTemplate(const QString &base);
+    QString cacheFolder() const { return m_cacheFolder; }
+    void setCacheFolder(const QString &folder);
+    NamedObjectRegistry *registry() const { return m_registry; }
+    void setRegistry(NamedObjectRegistry *registry);
+    bool isBaseLayerLoaded() const { return m_baseLoaded; }
+    QList<TileSource *> tileSources() const { return m_sources; }
+
+    // Asks for the tiles of the current view (also done before each frame).
+    void loadTiles();
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void viewChanged();
+    // The map was turned: the new bearing.
+    void rotate(double bearing);
+    // A double click, with the position under it (x = longitude, y = latitude).
+    void dblclick(QPointF position);
+    // The base layer finished loading the tiles in view.
+    void baselayerload();
+    void rotationEnabledChanged();
+    void tileUrlTemplateChanged();
+    void cacheFolderChanged();
+    void registryChanged();
+
+protected:
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    enum class Drag { None, Pan, Turn, Geometry };
+
+    MapCamera camera() const { return MapCamera(m_view); }
+    void viewUpdated(const ViewState &before);
+    void contentChanged();
+    void checkBaseLoaded();
+    void redraw();
+    quint64 tileRevision() const;
+    void placeInfoWindow();
+    Geometry *geometryAt(QPointF screen) const;
+    QList<VectorLayer *> layersByOrder() const;
+
+    std::unique_ptr<Clock> m_ownClock;
+    Clock *m_clock;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QList<TileSource *> m_sources;
+    TileMosaic m_mosaic;
+    QString m_urlTemplate;
+    QString m_cacheFolder;
+    QPointer<NamedObjectRegistry> m_registry;
+    bool m_baseLoaded = false;
+    bool m_published = false;
+
+    ViewState m_view;
+    bool m_rotationEnabled = true;
+    TimerHandle m_animation;
+
+    QList<VectorLayer *> m_layers;
+    QPointer<Geometry> m_infoGeometry;
+
+    Drag m_drag = Drag::None;
+    QPointF m_pressPos;
+    QPointF m_lastPos;
+    bool m_moved = false;
+    QPointer<Geometry> m_pressed;
+
+    QImage m_frame;      // drawn on the GUI thread before each frame
+    QImage m_shownFrame; // handed to paint() during the synchronisation
+};
+
+} // namespace pelmora
