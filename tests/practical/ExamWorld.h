@@ -1,10 +1,17 @@
 #pragma once
 
-// A small exam world for tests: manual clock, field, progress, monitors and one exam machine, with
-// telemetry given as offsets in metres from the field's middle point.
+// A small exam world for tests: manual clock, field, progress, monitors, the drone link's telemetry
+// state and one exam machine. Telemetry is given as offsets in metres from the field's middle point
+// and travels the real path: link frame -> decoder -> telemetry state -> monitors -> chart -> prompts.
+// Every frame is also recorded, so the same flight can be handed to the judge.
 
+#include "FlightFrames.h"
 #include "app/ManualClock.h"
+#include "geo/Gcj02.h"
 #include "geo/Sphere.h"
+#include "link/DroneLinkStore.h"
+#include "practical/FlightJudge.h"
+#include "practical/LinkExamFeed.h"
 #include "practical/ExamMonitors.h"
 #include "practical/ExamProgress.h"
 #include "practical/FieldLayer.h"
@@ -41,7 +48,10 @@ struct ExamWorld {
     FieldLayer field;
     ExamProgress progress{clock, &field};
     ExamMonitors monitors{clock, field, progress};
+    DroneLinkStore link{clock, [] { return std::unique_ptr<LinkSocket>(); }};
     std::unique_ptr<PraxisFlightExam> exam;
+    std::unique_ptr<LinkExamFeed> feed;
+    QList<RecordedFrame> recorded;
     QList<Prompt> prompts;
     QStringList stages;
     double yaw = 0;
@@ -63,8 +73,18 @@ struct ExamWorld {
 
     void newExam()
     {
+        feed.reset();
         exam = std::make_unique<PraxisFlightExam>(clock, monitors, progress);
+        feed = std::make_unique<LinkExamFeed>(link, *exam);
         exam->start();
+    }
+
+    // The field as the judge reads it (centres in WGS-84).
+    JudgeField judgeField() const
+    {
+        const geo::LngLat c1 = geo::gcj02ToWgs84(*field.center1());
+        const geo::LngLat c2 = geo::gcj02ToWgs84(*field.center2());
+        return JudgeField{c1.lng, c1.lat, c2.lng, c2.lat, field.radius(), field.hOffset(), field.midHOffset()};
     }
 
     geo::LngLat mid() const { return *field.mid(); }
@@ -75,14 +95,20 @@ struct ExamWorld {
         return PositionSample{p.lng, p.lat, height, sx, sy};
     }
 
+    void frame(const QString &text)
+    {
+        recorded.append({clock.now(), text});
+        link.handleFrame(text);
+    }
     void position(double east, double north, double height, double sx = 0, double sy = 0)
     {
-        exam->onPosition(sample(east, north, height, sx, sy));
+        const geo::LngLat wgs = geo::gcj02ToWgs84(offset(mid(), east, north));
+        frame(positionFrame(wgs.lng, wgs.lat, height, sx, sy));
     }
     void attitude(double yawDeg, double yawSpeed = 0)
     {
         yaw = yawDeg;
-        exam->onAttitude(AttitudeSample{yawDeg, yawSpeed});
+        frame(attitudeFrame(yawDeg, yawSpeed));
     }
 
     // Holds still at a point for ms, one position and one attitude every 100 ms.
