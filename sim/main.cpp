@@ -2,7 +2,7 @@
 #include "control/ControlRoutes.h"
 #include "control/DemoScanner.h"
 #include "control/ScanCommand.h"
-#include "link/ControlRoutes.h"
+#include "link/DroneControlRoutes.h"
 #include "link/DroneLinkRelay.h"
 #include "qr/SignIn.h"
 #include "rest/RestApi.h"

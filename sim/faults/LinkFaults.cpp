@@ -54,8 +54,11 @@ std::optional<LinkFaultMode> LinkFaultMode::fromJson(const QJsonObject &json, QS
         *error = QStringLiteral("unknown malformed kind %1").arg(m.malformed);
         return std::nullopt;
     }
-    if (m.closeCode < 1000 || m.closeCode > 4999 || m.delayMs < 0 || m.delayMs > 60000) {
-        *error = QStringLiteral("closeCode must be 1000..4999, delayMs 0..60000");
+    // Close codes a WebSocket peer accepts from a server.
+    const bool validCode = (m.closeCode >= 1000 && m.closeCode <= 1003) || (m.closeCode >= 1007 && m.closeCode <= 1011)
+        || (m.closeCode >= 3000 && m.closeCode <= 4999);
+    if (!validCode || m.delayMs < 0 || m.delayMs > 60000) {
+        *error = QStringLiteral("closeCode must be 1000-1003, 1007-1011 or 3000-4999; delayMs 0..60000");
         return std::nullopt;
     }
     return m;

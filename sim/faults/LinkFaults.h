@@ -14,7 +14,7 @@ struct LinkFaultMode {
     bool ignorePing = false;   // "ping" gets no answer
     int closeAfterMs = -1;     // close the socket this long after the fault is in effect
     int closeCode = 1000;      // with this close code
-    int refuseForMs = 0;       // refuse new connections of the drone for this long
+    int refuseForMs = 0;       // close new connections of the drone at once (1001) for this long
     QString malformed;         // inject one malformed frame of this kind every second
     bool duplicate = false;    // every frame twice
     int delayMs = 0;           // every frame this late

@@ -65,11 +65,11 @@ DroneLinkRelay::Entry *DroneLinkRelay::entry(const QString &sn)
     e.drone = std::make_unique<SimulatedDrone>(start, 1, QDateTime::currentMSecsSinceEpoch());
     e.drone->setFlight(flights::make(QStringLiteral("ground"), std::nullopt, start));
     e.drone->setFlightName(QStringLiteral("ground"));
-    e.drone->setSink([this, &e](const QByteArray &frame) {
+    e.drone->setSink([this, &e](const QByteArray &frame, bool stream) {
         const QString text = QString::fromUtf8(frame);
         for (LinkConnection *c : e.watchers)
             if (c->started())
-                c->send(text, nowMs(), true);
+                c->send(text, nowMs(), stream);
     });
     return &e;
 }
@@ -109,7 +109,7 @@ void DroneLinkRelay::accept(QWebSocket *socket)
     Entry *e = entry(sn);
     if (nowMs() < e->refuseUntilMs) {
         ++m_refusedConnections;
-        connection->close(1013, QStringLiteral("暂不接受连接"));
+        connection->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("暂不接受连接"));
         connect(connection, &LinkConnection::closed, connection, &QObject::deleteLater);
         return;
     }

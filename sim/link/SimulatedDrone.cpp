@@ -59,17 +59,17 @@ void SimulatedDrone::step()
     for (Stream &s : m_streams) {
         if (m_nowMs >= s.nextMs) {
             s.nextMs += s.periodMs;
-            emitMessage(s.build());
+            emitMessage(s.build(), true);
         }
     }
     for (const QJsonObject &m : m_judge.update(m_vehicle, m_nowMs, unixMs()))
         emitMessage(m);
 }
 
-void SimulatedDrone::emitMessage(const QJsonObject &message)
+void SimulatedDrone::emitMessage(const QJsonObject &message, bool stream)
 {
     if (m_sink)
-        m_sink(linkmsg::toFrame(message));
+        m_sink(linkmsg::toFrame(message), stream);
 }
 
 bool SimulatedDrone::handleCommandFrame(const QByteArray &text)

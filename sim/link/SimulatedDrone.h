@@ -16,7 +16,8 @@ namespace sim {
 // emergency-return judge, advanced in simulated time. Frames go to the sink as the link sends them.
 class SimulatedDrone {
 public:
-    using Sink = std::function<void(const QByteArray &frame)>;
+    // stream: a periodic telemetry message (as opposed to an answer, a calibration stage or a training event).
+    using Sink = std::function<void(const QByteArray &frame, bool stream)>;
     static constexpr int kStepMs = 20;
 
     SimulatedDrone(GeoPoint start, int systemId, qint64 unixStartMs);
@@ -50,7 +51,7 @@ private:
         qint64 nextMs;
         std::function<QJsonObject()> build;
     };
-    void emitMessage(const QJsonObject &message);
+    void emitMessage(const QJsonObject &message, bool stream = false);
     void step();
 
     Vehicle m_vehicle;

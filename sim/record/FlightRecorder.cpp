@@ -21,7 +21,7 @@ std::optional<std::vector<RecordedFrame>> recordFlight(const QString &flight, co
     SimulatedDrone drone(start, 1, kUnixStartMs);
     drone.setFlight(std::move(plan));
     std::vector<RecordedFrame> frames;
-    drone.setSink([&](const QByteArray &f) { frames.push_back({drone.nowMs(), f}); });
+    drone.setSink([&](const QByteArray &f, bool) { frames.push_back({drone.nowMs(), f}); });
     frames.push_back({0, drone.identityFrame()});
 
     const bool returnFlight = flight.startsWith(QLatin1String("emergency-return"));

@@ -17,7 +17,7 @@ constexpr double kMaxYawRate = 150.0; // degrees per second
 constexpr double kYawGain = 8.0;
 constexpr double kDrag = 0.25; // 1/s, tilt needed to hold a speed
 constexpr double kCapacityMah = 5000;
-constexpr qint64 kCompassStageMs = 5000;
+constexpr qint64 kCompassStageMs = 3000;
 constexpr qint64 kLevelCalibrationMs = 2000;
 
 constexpr int MAV_CMD_COMPONENT_ARM_DISARM = 400;

@@ -13,7 +13,7 @@ struct Rig {
     std::vector<QJsonObject> frames;
     Rig()
     {
-        drone.setSink([this](const QByteArray &f) { frames.push_back(QJsonDocument::fromJson(f).object()); });
+        drone.setSink([this](const QByteArray &f, bool) { frames.push_back(QJsonDocument::fromJson(f).object()); });
     }
     bool send(int type, QJsonObject payload)
     {

@@ -1,4 +1,4 @@
-#include "link/ControlRoutes.h"
+#include "link/DroneControlRoutes.h"
 
 #include "link/DroneLinkRelay.h"
 #include "pilot/Flights.h"
