@@ -16,6 +16,7 @@ namespace pelmora {
 
 class MapCamera;
 class MapView;
+struct GroundCanvas;
 class VectorLayer;
 
 // Something drawn on a vector layer: a marker, a line, a polygon or a circle. Positions are
@@ -66,8 +67,11 @@ public:
     VectorLayer *layer() const;
     MapView *map() const;
 
-    // Drawing and picking, in screen pixels of the given view.
-    virtual void draw(QPainter &painter, const MapCamera &camera) const = 0;
+    // Lines and areas draw on the ground canvas (under every marker), markers and labels on the
+    // screen. Picking is in screen pixels of the given view.
+    virtual bool drawsOnGround() const { return false; }
+    virtual void drawGround(QPainter &, const GroundCanvas &) const {}
+    virtual void draw(QPainter &, const MapCamera &) const {}
     virtual bool hit(QPointF screen, const MapCamera &camera) const = 0;
     // Where the information window points to; none while the geometry has no position.
     virtual std::optional<geo::LngLat> anchor() const = 0;

@@ -2,6 +2,7 @@
 
 #include "geo/Sphere.h"
 #include "geo/TileMath.h"
+#include "map/GroundCanvas.h"
 #include "map/GroundPath.h"
 #include "map/MapCamera.h"
 
@@ -57,10 +58,10 @@ void MapCircle::restyle(const QVariantMap &style)
     setStyle(next);
 }
 
-void MapCircle::draw(QPainter &painter, const MapCamera &camera) const
+void MapCircle::drawGround(QPainter &painter, const GroundCanvas &canvas) const
 {
     if (isShown() && m_ring.size() >= 3)
-        m_style.draw(painter, screenPath(camera, m_ring, true));
+        m_style.draw(painter, canvas.path(m_ring, true), canvas.widthScale);
 }
 
 bool MapCircle::hit(QPointF screen, const MapCamera &camera) const

@@ -25,7 +25,8 @@ public:
     void setStyle(const AreaStyle &style);
     void restyle(const QVariantMap &style) override;
 
-    void draw(QPainter &painter, const MapCamera &camera) const override;
+    bool drawsOnGround() const override { return true; }
+    void drawGround(QPainter &painter, const GroundCanvas &canvas) const override;
     bool hit(QPointF screen, const MapCamera &camera) const override;
     std::optional<geo::LngLat> anchor() const override;
     void translate(geo::Vec2 unitDelta) override;

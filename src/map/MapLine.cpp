@@ -1,10 +1,12 @@
 #include "map/MapLine.h"
 
+#include "map/GroundCanvas.h"
 #include "map/GroundPath.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QtMath>
+#include <cmath>
 
 namespace pelmora {
 
@@ -35,6 +37,7 @@ QVariantList positionsToList(const QList<geo::LngLat> &positions)
 MapLine::MapLine(QString id, const QList<geo::LngLat> &path, LineStyle style, QObject *parent)
     : Geometry(std::move(id), parent), m_units(toUnits(path)), m_style(std::move(style))
 {
+    renderLabel();
 }
 
 QList<geo::LngLat> MapLine::path() const
@@ -62,6 +65,7 @@ void MapLine::setPathList(const QVariantList &path)
 void MapLine::setStyle(const LineStyle &style)
 {
     m_style = style;
+    renderLabel();
     emit changed();
 }
 
@@ -77,56 +81,74 @@ void MapLine::restyle(const QVariantMap &s)
     setStyle(next);
 }
 
-void MapLine::draw(QPainter &painter, const MapCamera &camera) const
+void MapLine::drawGround(QPainter &painter, const GroundCanvas &canvas) const
 {
     if (!isShown() || m_units.size() < 2)
         return;
-    const QPainterPath screen = screenPath(camera, m_units, false);
+    const QPainterPath path = canvas.path(m_units, false);
     painter.setBrush(Qt::NoBrush);
     for (const Stroke *stroke : {&m_style.under, &m_style.over}) {
         if (stroke->isVisible()) {
-            painter.setPen(stroke->pen());
-            painter.drawPath(screen);
+            painter.setPen(stroke->pen(canvas.widthScale));
+            painter.drawPath(path);
         }
     }
-    if (!m_style.label.isEmpty())
-        drawLabel(painter, screen);
 }
 
-// The label sits on the middle of the longest segment, turned along it and kept upright.
-void MapLine::drawLabel(QPainter &painter, const QPainterPath &screen) const
+void MapLine::renderLabel()
 {
-    QLineF longest;
-    QPointF previous;
-    for (int i = 0; i < screen.elementCount(); ++i) {
-        const QPainterPath::Element e = screen.elementAt(i);
-        const QPointF p(e.x, e.y);
-        if (!e.isMoveTo()) {
-            const QLineF segment(previous, p);
-            if (segment.length() > longest.length())
-                longest = segment;
-        }
-        previous = p;
-    }
-    if (longest.length() < 1)
+    m_label = QImage();
+    if (m_style.label.isEmpty())
         return;
-    double angle = -longest.angle(); // QLineF angles run counter-clockwise
-    if (angle < -90 && angle >= -270)
-        angle += 180;
-    QFont font = painter.font();
+    QFont font;
     font.setPixelSize(std::max(1, qRound(m_style.labelSize)));
     QPainterPath text;
     text.addText(0, 0, font, m_style.label);
-    text.translate(-text.boundingRect().center());
+    const QRectF bounds = text.boundingRect().adjusted(-3, -3, 3, 3);
+    m_label = QImage(bounds.size().toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    m_label.fill(Qt::transparent);
+    QPainter p(&m_label);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-bounds.topLeft());
+    p.setPen(QPen(m_style.labelHalo, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(text);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_style.labelColor);
+    p.drawPath(text);
+}
+
+// The label sits on the middle of the longest segment on the screen, turned along it and kept upright.
+void MapLine::draw(QPainter &painter, const MapCamera &camera) const
+{
+    if (!isShown() || m_label.isNull() || m_units.size() < 2)
+        return;
+    QLineF longest;
+    QPointF previous;
+    bool hasPrevious = false;
+    for (const geo::Vec2 &unit : m_units) {
+        QPointF p;
+        if (!camera.toScreen(unit, &p)) {
+            hasPrevious = false;
+            continue;
+        }
+        if (hasPrevious && QLineF(previous, p).length() > longest.length())
+            longest = QLineF(previous, p);
+        previous = p;
+        hasPrevious = true;
+    }
+    if (longest.length() < m_label.width())
+        return; // no room along the line
+    // QLineF angles run counter-clockwise, the painter turns clockwise.
+    double angle = std::remainder(-longest.angle(), 360.0);
+    if (angle > 90)
+        angle -= 180;
+    else if (angle < -90)
+        angle += 180;
     painter.save();
     painter.translate(longest.center());
     painter.rotate(angle);
-    painter.setPen(QPen(m_style.labelHalo, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(text);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_style.labelColor);
-    painter.drawPath(text);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(-m_label.width() / 2.0, -m_label.height() / 2.0), m_label);
     painter.restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include "map/Geometry.h"
 #include "map/MapStyle.h"
 
@@ -35,6 +37,9 @@ public:
     void setStyle(const LineStyle &style);
     void restyle(const QVariantMap &style) override;
 
+    bool drawsOnGround() const override { return true; }
+    void drawGround(QPainter &painter, const GroundCanvas &canvas) const override;
+    // The label, on the screen.
     void draw(QPainter &painter, const MapCamera &camera) const override;
     bool hit(QPointF screen, const MapCamera &camera) const override;
     std::optional<geo::LngLat> anchor() const override;
@@ -44,10 +49,11 @@ signals:
     void pathChanged();
 
 private:
-    void drawLabel(QPainter &painter, const QPainterPath &screen) const;
+    void renderLabel();
 
     QList<geo::Vec2> m_units;
     LineStyle m_style;
+    QImage m_label; // text with its halo, drawn once per style
 };
 
 // Conversions between QML lists of points and positions.

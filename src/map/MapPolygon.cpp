@@ -1,5 +1,6 @@
 #include "map/MapPolygon.h"
 
+#include "map/GroundCanvas.h"
 #include "map/GroundPath.h"
 #include "map/MapLine.h"
 
@@ -13,11 +14,11 @@ void AreaStyle::update(const QVariantMap &style)
     stroke.update(style, QStringLiteral("stroke"));
 }
 
-void AreaStyle::draw(QPainter &painter, const QPainterPath &screen) const
+void AreaStyle::draw(QPainter &painter, const QPainterPath &path, double widthScale) const
 {
-    painter.setPen(stroke.isVisible() ? stroke.pen() : QPen(Qt::NoPen));
+    painter.setPen(stroke.isVisible() ? stroke.pen(widthScale) : QPen(Qt::NoPen));
     painter.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
-    painter.drawPath(screen);
+    painter.drawPath(path);
 }
 
 MapPolygon::MapPolygon(QString id, const QList<geo::LngLat> &outer, const QList<geo::LngLat> &hole, AreaStyle style,
@@ -76,10 +77,15 @@ QPainterPath MapPolygon::screen(const MapCamera &camera) const
     return path;
 }
 
-void MapPolygon::draw(QPainter &painter, const MapCamera &camera) const
+void MapPolygon::drawGround(QPainter &painter, const GroundCanvas &canvas) const
 {
-    if (isShown() && m_outer.size() >= 3)
-        m_style.draw(painter, screen(camera));
+    if (!isShown() || m_outer.size() < 3)
+        return;
+    QPainterPath path = canvas.path(m_outer, true);
+    if (m_hole.size() >= 3)
+        path.addPath(canvas.path(m_hole, true));
+    path.setFillRule(Qt::OddEvenFill);
+    m_style.draw(painter, path, canvas.widthScale);
 }
 
 bool MapPolygon::hit(QPointF point, const MapCamera &camera) const

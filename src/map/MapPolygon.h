@@ -12,7 +12,7 @@ struct AreaStyle {
 
     // restyle() keys: fill, strokeColor, strokeWidth, strokeDash.
     void update(const QVariantMap &style);
-    void draw(QPainter &painter, const QPainterPath &screen) const;
+    void draw(QPainter &painter, const QPainterPath &path, double widthScale) const;
 };
 
 // A polygon with an outer ring and at most one hole.
@@ -34,7 +34,8 @@ public:
     void setStyle(const AreaStyle &style);
     void restyle(const QVariantMap &style) override;
 
-    void draw(QPainter &painter, const MapCamera &camera) const override;
+    bool drawsOnGround() const override { return true; }
+    void drawGround(QPainter &painter, const GroundCanvas &canvas) const override;
     bool hit(QPointF screen, const MapCamera &camera) const override;
     std::optional<geo::LngLat> anchor() const override;
     void translate(geo::Vec2 unitDelta) override;

@@ -4,9 +4,9 @@
 
 namespace pelmora {
 
-QPen Stroke::pen() const
+QPen Stroke::pen(double widthScale) const
 {
-    QPen p(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen p(color, width * widthScale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (!dash.isEmpty()) {
         p.setCapStyle(Qt::FlatCap);
         p.setDashPattern(dash);

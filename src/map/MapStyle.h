@@ -14,7 +14,8 @@ struct Stroke {
     QList<qreal> dash;
 
     bool isVisible() const { return width > 0 && color.alpha() > 0; }
-    QPen pen() const;
+    // widthScale: canvas pixels per screen pixel.
+    QPen pen(double widthScale = 1) const;
     // Takes "<prefix>Color", "<prefix>Width" and "<prefix>Dash" (a list of numbers) from a style map.
     void update(const QVariantMap &style, const QString &prefix);
 };

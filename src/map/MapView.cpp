@@ -215,11 +215,18 @@ void MapView::render(QPainter &painter, const MapCamera &cam, bool withLayers)
 {
     const QRectF area(QPointF(0, 0), cam.view().size);
     painter.fillRect(area, kBackground);
-    m_mosaic.draw(painter, cam, m_sources, tileRevision());
-    if (!withLayers)
+    const QList<VectorLayer *> layers = layersByOrder();
+    if (!withLayers) {
+        m_mosaic.draw(painter, cam, m_sources, tileRevision(), 0, {});
         return;
+    }
+    m_mosaic.draw(painter, cam, m_sources, tileRevision(), m_groundRevision,
+                  [&layers](QPainter &p, const GroundCanvas &canvas) {
+                      for (const VectorLayer *layer : layers)
+                          layer->drawGround(p, canvas);
+                  });
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const VectorLayer *layer : layersByOrder())
+    for (const VectorLayer *layer : layers)
         layer->draw(painter, cam);
 }
 
@@ -275,6 +282,8 @@ void MapView::addLayer(VectorLayer *layer)
     layer->attach(this);
     m_layers.append(layer);
     connect(layer, &VectorLayer::changed, this, &MapView::contentChanged);
+    connect(layer, &VectorLayer::groundChanged, this, [this] { ++m_groundRevision; });
+    ++m_groundRevision;
     contentChanged();
 }
 
@@ -297,6 +306,7 @@ void MapView::removeLayer(const QString &name)
     disconnect(l, nullptr, this, nullptr);
     l->attach(nullptr);
     l->deleteLater();
+    ++m_groundRevision;
     contentChanged();
 }
 

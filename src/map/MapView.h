@@ -178,6 +178,7 @@ private:
     TimerHandle m_animation;
 
     QList<VectorLayer *> m_layers;
+    quint64 m_groundRevision = 1;
     QPointer<Geometry> m_infoGeometry;
 
     Drag m_drag = Drag::None;

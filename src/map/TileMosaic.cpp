@@ -1,5 +1,6 @@
 #include "map/TileMosaic.h"
 
+#include "map/GroundCanvas.h"
 #include "map/MapCamera.h"
 #include "map/TileSource.h"
 
@@ -65,14 +66,14 @@ QList<geo::TileId> TileMosaic::tilesFor(const Coverage &coverage, const TileSour
     return tiles;
 }
 
-void TileMosaic::compose(const Coverage &coverage, const QList<TileSource *> &sources)
+void TileMosaic::composeTiles(const Coverage &coverage, const QList<TileSource *> &sources)
 {
     constexpr int ts = geo::kTileSize;
     const QSize size(coverage.cells.width() * ts, coverage.cells.height() * ts);
-    if (m_image.size() != size)
-        m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_image.fill(Qt::transparent);
-    QPainter p(&m_image);
+    if (m_tiles.size() != size)
+        m_tiles = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_tiles.fill(Qt::transparent);
+    QPainter p(&m_tiles);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const TileSource *source : sources) {
         const int native = std::min(coverage.zoom, source->maxNativeZoom());
@@ -96,17 +97,34 @@ void TileMosaic::compose(const Coverage &coverage, const QList<TileSource *> &so
     }
 }
 
+void TileMosaic::composeGround(const Coverage &coverage, const MapCamera &camera, const GroundPainter &ground)
+{
+    m_image = m_tiles;
+    if (!ground)
+        return;
+    QPainter p(&m_image); // detaches from the tiles
+    p.setRenderHint(QPainter::Antialiasing);
+    GroundCanvas canvas;
+    canvas.pixelsPerUnit = geo::worldSize(coverage.zoom);
+    canvas.origin = QPointF(coverage.cells.left() * geo::kTileSize, coverage.cells.top() * geo::kTileSize);
+    canvas.widthScale = canvas.pixelsPerUnit / camera.scale();
+    ground(p, canvas);
+}
+
 void TileMosaic::draw(QPainter &painter, const MapCamera &camera, const QList<TileSource *> &sources,
-                      quint64 generation)
+                      quint64 tileRevision, quint64 groundRevision, const GroundPainter &ground)
 {
     const Coverage cov = coverage(camera);
     if (cov.isEmpty())
         return;
-    if (cov.zoom != m_coverage.zoom || cov.cells != m_coverage.cells || generation != m_generation) {
-        compose(cov, sources);
-        m_coverage = cov;
-        m_generation = generation;
-    }
+    const bool moved = cov.zoom != m_coverage.zoom || cov.cells != m_coverage.cells;
+    if (moved || tileRevision != m_tileRevision)
+        composeTiles(cov, sources);
+    if (moved || tileRevision != m_tileRevision || groundRevision != m_groundRevision)
+        composeGround(cov, camera, ground);
+    m_coverage = cov;
+    m_tileRevision = tileRevision;
+    m_groundRevision = groundRevision;
     // Mosaic pixels -> ground pixels relative to the view centre -> screen.
     const double k = camera.scale() / geo::worldSize(cov.zoom);
     const geo::Vec2 origin{double(cov.cells.left()) / std::exp2(cov.zoom),

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <functional>
 
 #include "geo/TileMath.h"
 
@@ -11,6 +12,7 @@ class QPainter;
 namespace pelmora {
 
 class MapCamera;
+struct GroundCanvas;
 class TileSource;
 
 // Draws the tile layers of a view. The tiles in view are composed, layer over layer, into one
@@ -30,15 +32,21 @@ public:
     // The tiles a source must load for a coverage.
     static QList<geo::TileId> tilesFor(const Coverage &coverage, const TileSource &source);
 
-    // Paints the sources in order; generation must change whenever a source's tiles change.
-    void draw(QPainter &painter, const MapCamera &camera, const QList<TileSource *> &sources, quint64 generation);
+    using GroundPainter = std::function<void(QPainter &, const GroundCanvas &)>;
+    // Paints the sources in order with the ground drawing over them. tileRevision must change
+    // whenever a source's tiles change, groundRevision whenever the ground drawing changes.
+    void draw(QPainter &painter, const MapCamera &camera, const QList<TileSource *> &sources, quint64 tileRevision,
+              quint64 groundRevision, const GroundPainter &ground);
 
 private:
-    void compose(const Coverage &coverage, const QList<TileSource *> &sources);
+    void composeTiles(const Coverage &coverage, const QList<TileSource *> &sources);
+    void composeGround(const Coverage &coverage, const MapCamera &camera, const GroundPainter &ground);
 
     Coverage m_coverage;
-    quint64 m_generation = ~quint64(0);
-    QImage m_image;
+    quint64 m_tileRevision = ~quint64(0);
+    quint64 m_groundRevision = ~quint64(0);
+    QImage m_tiles;
+    QImage m_image; // tiles and ground drawing
 };
 
 } // namespace pelmora

@@ -20,6 +20,12 @@ void VectorLayer::setVisible(bool visible)
     if (m_visible == visible)
         return;
     m_visible = visible;
+    allChanged();
+}
+
+void VectorLayer::allChanged()
+{
+    emit groundChanged();
     emit changed();
 }
 
@@ -32,8 +38,12 @@ void VectorLayer::add(Geometry *geometry)
     QJSEngine::setObjectOwnership(geometry, QJSEngine::CppOwnership);
     geometry->setParent(this);
     m_geometries.append(geometry);
-    connect(geometry, &Geometry::changed, this, &VectorLayer::changed);
-    emit changed();
+    connect(geometry, &Geometry::changed, this, [this, geometry] {
+        if (geometry->drawsOnGround())
+            emit groundChanged();
+        emit changed();
+    });
+    allChanged();
 }
 
 template <typename T> T *VectorLayer::adopt(T *geometry, const QVariantMap &style)
@@ -87,7 +97,7 @@ void VectorLayer::remove(Geometry *geometry)
     geometry->hide();
     geometry->setParent(nullptr);
     geometry->deleteLater(); // QML may still hold it during this event
-    emit changed();
+    allChanged();
 }
 
 void VectorLayer::removeById(const QString &id)
@@ -100,6 +110,15 @@ void VectorLayer::clear()
     const auto all = m_geometries;
     for (Geometry *g : all)
         remove(g);
+}
+
+void VectorLayer::drawGround(QPainter &painter, const GroundCanvas &canvas) const
+{
+    if (!m_visible)
+        return;
+    for (const Geometry *g : m_geometries)
+        if (g->drawsOnGround())
+            g->drawGround(painter, canvas);
 }
 
 void VectorLayer::draw(QPainter &painter, const MapCamera &camera) const

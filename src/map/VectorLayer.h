@@ -18,6 +18,7 @@ class MapLine;
 class MapMarker;
 class MapPolygon;
 class MapView;
+struct GroundCanvas;
 
 // A named layer of geometries drawn over the tiles; layers with a higher order are drawn above.
 // Heights of positions are not used (the map draws on the ground), so every layer ignores them.
@@ -53,6 +54,7 @@ public:
     MapView *map() const { return m_map; }
     void attach(MapView *map) { m_map = map; }
 
+    void drawGround(QPainter &painter, const GroundCanvas &canvas) const;
     void draw(QPainter &painter, const MapCamera &camera) const;
     // The topmost shown geometry under a screen point.
     Geometry *hit(QPointF screen, const MapCamera &camera) const;
@@ -60,9 +62,12 @@ public:
 signals:
     // Something drawn on the layer changed.
     void changed();
+    // Something drawn on the ground canvas changed (always followed by changed()).
+    void groundChanged();
 
 private:
     template <typename T> T *adopt(T *geometry, const QVariantMap &style);
+    void allChanged();
 
     QString m_name;
     int m_order;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+
+#include "geo/LngLat.h"
+
+namespace pelmora {
+
+// A picture of the ground aligned with the tile grid (the map's flat mosaic). Lines and areas
+// are drawn into it once per change and then transformed with the tiles, so frames do not pay
+// for stroking them again.
+struct GroundCanvas {
+    double pixelsPerUnit = 1; // world size at the mosaic's zoom
+    QPointF origin;           // the canvas's top-left corner in world pixels at that zoom
+    double widthScale = 1;    // canvas pixels per screen pixel at the view's zoom
+
+    QPointF toPixel(geo::Vec2 unit) const
+    {
+        return {unit.x * pixelsPerUnit - origin.x(), unit.y * pixelsPerUnit - origin.y()};
+    }
+    QPainterPath path(const QList<geo::Vec2> &points, bool closed) const
+    {
+        QPainterPath p;
+        if (points.size() < 2)
+            return p;
+        p.moveTo(toPixel(points.first()));
+        for (qsizetype i = 1; i < points.size(); ++i)
+            p.lineTo(toPixel(points[i]));
+        if (closed)
+            p.closeSubpath();
+        return p;
+    }
+};
+
+} // namespace pelmora

@@ -1,0 +1,209 @@
+// The drone layer and the map toolbar.
+
+#include "map/DroneLayer.h"
+#include "map/MapMarker.h"
+#include "map/MapToolbar.h"
+#include "map/MapWindow.h"
+#include "map/VectorLayer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelmora;
+using testsupport::MapWindow;
+
+namespace {
+const geo::LngLat kCentre = MapView::kInitialCenter;
+
+// Clockwise angle of the drone's nose from the top of the screen.
+double noseOnScreen(const MapMarker &drone)
+{
+    return std::fmod(-drone.rotation() + 720, 360);
+}
+} // namespace
+
+class TstDroneLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void waitsForTheMap()
+    {
+        NamedObjectRegistry registry;
+        DroneLayer drone;
+        drone.setRegistry(&registry);
+        drone.init();
+        drone.update(kCentre.lng, kCentre.lat, 10); // ignored: no map yet
+        drone.setHome(kCentre.lng, kCentre.lat);
+        QVERIFY(!drone.isReady());
+        MapView map;
+        map.setSize(QSizeF(200, 200));
+        map.setRegistry(&registry);
+        map.loadTiles();
+        QVERIFY(drone.isReady());
+        VectorLayer *layer = map.layer(QStringLiteral("realtimeDroneLayer"));
+        QVERIFY(layer);
+        QCOMPARE(layer->order(), 10);
+        QVERIFY(!drone.home()->isVisible());
+        QVERIFY(!drone.drone()->isVisible());
+        QCOMPARE(layer->geometry(QStringLiteral("home")), drone.home());
+        QCOMPARE(layer->geometry(QStringLiteral("realtimeDrone")), drone.drone());
+        // A second layer object finds the layer and adds nothing.
+        DroneLayer again;
+        again.setRegistry(&registry);
+        again.init();
+        QCOMPARE(layer->geometries().size(), 2);
+        QCOMPARE(again.drone(), drone.drone());
+    }
+
+    void noseKeepsTheDronesHeading_data()
+    {
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<double>("yaw");
+        QTest::addColumn<double>("nose");
+        QTest::newRow("north up, heading east") << 0.0 << 90.0 << 90.0;
+        QTest::newRow("bearing 30, yaw 90") << 30.0 << 90.0 << 60.0;
+        QTest::newRow("bearing -45, yaw -90") << -45.0 << -90.0 << 315.0;
+    }
+    void noseKeepsTheDronesHeading()
+    {
+        QFETCH(double, bearing);
+        QFETCH(double, yaw);
+        MapWindow w;
+        DroneLayer drone;
+        drone.setRegistry(&w.registry);
+        drone.init();
+        w.map->setBearing(bearing);
+        drone.update(kCentre.lng, kCentre.lat, yaw);
+        QVERIFY(drone.drone()->isVisible());
+        QCOMPARE(drone.drone()->position(), kCentre);
+        QTEST(noseOnScreen(*drone.drone()), "nose");
+    }
+
+    void turningTheMapByDragTurnsTheMarker()
+    {
+        MapWindow w;
+        DroneLayer drone;
+        drone.setRegistry(&w.registry);
+        drone.init();
+        drone.update(kCentre.lng, kCentre.lat, 90);
+        QTest::mousePress(&w.window, Qt::RightButton, {}, {200, 150});
+        QTest::mouseMove(&w.window, {240, 150});
+        QTest::mouseMove(&w.window, {300, 150});
+        QTest::mouseRelease(&w.window, Qt::RightButton, {}, {300, 150});
+        const double bearing = w.map->bearing();
+        QVERIFY(bearing != 0);
+        // The heading on the screen is the yaw measured from the compass direction at the top.
+        QCOMPARE(noseOnScreen(*drone.drone()), std::fmod(90 - bearing + 720, 360));
+    }
+
+    void linkLossHidesTheDroneAndKeepsHome()
+    {
+        MapWindow w;
+        DroneLayer drone;
+        drone.setRegistry(&w.registry);
+        drone.init();
+        drone.update(kCentre.lng, kCentre.lat, 0);
+        drone.setHome(kCentre.lng + 0.0005, kCentre.lat);
+        drone.hide();
+        QVERIFY(!drone.drone()->isVisible());
+        QVERIFY(drone.home()->isVisible());
+        QCOMPARE(drone.home()->position(), geo::LngLat({kCentre.lng + 0.0005, kCentre.lat}));
+    }
+
+    // A home or a fix without a position shows nothing at 0,0 and keeps the last position.
+    void missingPositionsMoveNothing()
+    {
+        MapWindow w;
+        DroneLayer drone;
+        drone.setRegistry(&w.registry);
+        drone.init();
+        drone.setHome(qQNaN(), qQNaN());
+        QVERIFY(drone.home()->isVisible());
+        QVERIFY(!drone.home()->anchor().has_value());
+        drone.update(kCentre.lng, kCentre.lat, 0);
+        drone.update(qQNaN(), qQNaN(), qQNaN());
+        QCOMPARE(drone.drone()->position(), kCentre);
+    }
+
+    void bearingResetToggles()
+    {
+        MapWindow w;
+        MapToolbar toolbar;
+        toolbar.setMap(w.map);
+        w.map->setBearing(35);
+        toolbar.toggleNorth();
+        w.clock.advance(MapToolbar::kTurnMs + 20);
+        QCOMPARE(w.map->bearing(), 0.0);
+        toolbar.toggleNorth();
+        w.clock.advance(MapToolbar::kTurnMs + 20);
+        QCOMPARE(w.map->bearing(), 35.0);
+        // Before anything was remembered, north-up stays north-up.
+        MapToolbar fresh;
+        fresh.setMap(w.map);
+        w.map->setBearing(0);
+        fresh.toggleNorth();
+        w.clock.advance(MapToolbar::kTurnMs + 20);
+        QCOMPARE(w.map->bearing(), 0.0);
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<double>("lng");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not connected") << false << 118.9 << 32.1 << "warning" << "无人机未连接";
+        QTest::newRow("no position yet") << true << qQNaN() << qQNaN() << "error" << "未发现无人机位置";
+        QTest::newRow("zero longitude") << true << 0.0 << 32.1 << "error" << "未发现无人机位置";
+        QTest::newRow("zero latitude") << true << 118.9 << 0.0 << "error" << "未发现无人机位置";
+        QTest::newRow("located") << true << 118.9 << 32.1 << "" << "";
+    }
+    void locate()
+    {
+        QFETCH(bool, connected);
+        QFETCH(double, lng);
+        QFETCH(double, lat);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        MapWindow w;
+        MapToolbar toolbar;
+        toolbar.setMap(w.map);
+        QSignalSpy toasts(&toolbar, &MapToolbar::toast);
+        toolbar.locate(connected, lng, lat);
+        if (kind.isEmpty()) {
+            QVERIFY(toasts.isEmpty());
+            QCOMPARE(w.map->center(), geo::LngLat({lng, lat}));
+        } else {
+            QCOMPARE(toasts.size(), 1);
+            QCOMPARE(toasts.first().at(0).toString(), kind);
+            QCOMPARE(toasts.first().at(1).toString(), text);
+            QCOMPARE(w.map->center(), kCentre);
+        }
+    }
+
+    void zoomAndFollow()
+    {
+        MapWindow w;
+        MapToolbar toolbar;
+        QSignalSpy toasts(&toolbar, &MapToolbar::toast);
+        toolbar.zoomIn(); // no map yet: nothing
+        toolbar.follow();
+        QVERIFY(toasts.isEmpty());
+        toolbar.setMap(w.map);
+        toolbar.zoomIn();
+        w.clock.advance(MapView::kZoomStepMs + 20);
+        QCOMPARE(w.map->zoom(), 19.0);
+        toolbar.zoomOut();
+        w.clock.advance(MapView::kZoomStepMs + 20);
+        QCOMPARE(w.map->zoom(), 18.0);
+        const ViewState before = w.map->view();
+        toolbar.follow();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().at(0).toString(), QStringLiteral("info"));
+        QCOMPARE(toasts.first().at(1).toString(), QStringLiteral("暂不支持"));
+        QCOMPARE(w.map->view(), before);
+    }
+};
+
+QTEST_MAIN(TstDroneLayer)
+#include "tst_dronelayer.moc"

@@ -1,0 +1,272 @@
+// The map view: publication, view changes and animation, pointer input, layers, geometries,
+// information windows and export.
+
+#include "map/MapCircle.h"
+#include "map/MapLine.h"
+#include "map/MapMarker.h"
+#include "map/MapWindow.h"
+#include "map/TileStub.h"
+#include "map/VectorLayer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelmora;
+using testsupport::MapWindow;
+
+namespace {
+const geo::LngLat kCentre = MapView::kInitialCenter;
+
+void rightDrag(QQuickWindow &window, QPoint from, QPoint to)
+{
+    QTest::mousePress(&window, Qt::RightButton, {}, from);
+    QTest::mouseMove(&window, (from + to) / 2);
+    QTest::mouseMove(&window, to);
+    QTest::mouseRelease(&window, Qt::RightButton, {}, to);
+}
+} // namespace
+
+class TstMapView : public QObject {
+    Q_OBJECT
+private slots:
+    void initialView()
+    {
+        MapView map;
+        QCOMPARE(map.center(), kCentre);
+        QCOMPARE(map.zoom(), 18.0);
+        QCOMPARE(map.bearing(), 0.0);
+        QVERIFY(map.isRotationEnabled());
+    }
+
+    void publishedAfterTheBaseLayerLoads()
+    {
+        testsupport::TileStub stub;
+        ManualClock clock;
+        NamedObjectRegistry registry;
+        MapView map;
+        map.setClock(&clock);
+        map.setRegistry(&registry);
+        map.setTileUrlTemplate(stub.urlTemplate());
+        map.setSize(QSizeF(300, 200));
+        QSignalSpy loaded(&map, &MapView::baselayerload);
+        map.loadTiles();
+        QVERIFY(!map.isBaseLayerLoaded());
+        QCOMPARE(registry.find(QStringLiteral("map")), nullptr);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(registry.find(QStringLiteral("map")), &map);
+        QVERIFY(stub.requests() >= 2); // both tile layers
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<double>("wantZoom");
+        QTest::addColumn<double>("wantPitch");
+        QTest::addColumn<double>("wantBearing");
+        QTest::newRow("inside") << 10.0 << 30.0 << 45.0 << 10.0 << 30.0 << 45.0;
+        QTest::newRow("too far out, too steep") << 1.0 << 90.0 << 0.0 << 4.0 << 86.0 << 0.0;
+        QTest::newRow("too far in, bearing wraps") << 25.0 << -5.0 << 350.0 << 22.0 << 0.0 << -10.0;
+        QTest::newRow("NaN is ignored") << qQNaN() << qQNaN() << qQNaN() << 18.0 << 0.0 << 0.0;
+    }
+    void limits()
+    {
+        QFETCH(double, zoom);
+        QFETCH(double, pitch);
+        QFETCH(double, bearing);
+        MapView map;
+        map.setView({geo::LngLat{qQNaN(), 10}, zoom, bearing, pitch});
+        QCOMPARE(map.center(), kCentre); // an undrawable centre is ignored
+        QTEST(map.zoom(), "wantZoom");
+        QTEST(map.pitch(), "wantPitch");
+        QTEST(map.bearing(), "wantBearing");
+    }
+
+    void animateRunsOnTheClock()
+    {
+        ManualClock clock;
+        MapView map;
+        map.setClock(&clock);
+        QSignalSpy rotated(&map, &MapView::rotate);
+        const geo::LngLat target{kCentre.lng + 0.01, kCentre.lat};
+        map.animateTo(QVariantMap{{"zoom", 20}, {"pitch", 40}, {"bearing", 90}, {"center", QPointF(target.lng, target.lat)},
+                                  {"duration", 1000}});
+        QCOMPARE(map.zoom(), 18.0);
+        clock.advance(500);
+        QVERIFY(map.zoom() > 18 && map.zoom() < 20);
+        QVERIFY(map.bearing() > 0 && map.bearing() < 90);
+        QVERIFY(!rotated.isEmpty());
+        clock.advance(600);
+        QVERIFY(!map.isAnimating());
+        QCOMPARE(map.zoom(), 20.0);
+        QCOMPARE(map.pitch(), 40.0);
+        QCOMPARE(map.bearing(), 90.0);
+        QCOMPARE(map.center(), target);
+    }
+
+    void zoomByOneLevel()
+    {
+        ManualClock clock;
+        MapView map;
+        map.setClock(&clock);
+        map.zoomIn();
+        clock.advance(MapView::kZoomStepMs + 20);
+        QCOMPARE(map.zoom(), 19.0);
+        map.zoomOut();
+        map.zoomOut();
+        clock.advance(MapView::kZoomStepMs + 20);
+        QCOMPARE(map.zoom(), 18.0); // both presses came before the view moved
+    }
+
+    void doubleClickReportsAndDoesNotZoom()
+    {
+        MapWindow w;
+        QSignalSpy clicks(w.map, &MapView::dblclick);
+        QTest::mouseDClick(&w.window, Qt::LeftButton, {}, QPoint(200, 150));
+        w.clock.advance(1000);
+        QCOMPARE(w.map->zoom(), 18.0);
+        QCOMPARE(w.map->center(), kCentre);
+        QCOMPARE(clicks.size(), 1);
+        const QPointF at = clicks.first().first().toPointF();
+        QVERIFY(qAbs(at.x() - kCentre.lng) < 1e-5 && qAbs(at.y() - kCentre.lat) < 1e-5);
+    }
+
+    void rightDragRotatesUnlessDisabled()
+    {
+        MapWindow w;
+        QSignalSpy rotated(w.map, &MapView::rotate);
+        rightDrag(w.window, {200, 150}, {260, 150});
+        QVERIFY(w.map->bearing() != 0);
+        QVERIFY(!rotated.isEmpty());
+        const double before = w.map->bearing();
+        w.map->disableRotate();
+        rightDrag(w.window, {200, 150}, {100, 150});
+        QCOMPARE(w.map->bearing(), before);
+        w.map->enableRotate();
+        rightDrag(w.window, {200, 150}, {100, 150});
+        QVERIFY(w.map->bearing() != before);
+    }
+
+    void leftDragPans()
+    {
+        MapWindow w;
+        QTest::mousePress(&w.window, Qt::LeftButton, {}, {200, 150});
+        QTest::mouseMove(&w.window, {150, 150});
+        QTest::mouseMove(&w.window, {100, 150});
+        QTest::mouseRelease(&w.window, Qt::LeftButton, {}, {100, 150});
+        QVERIFY(w.map->center().lng > kCentre.lng); // dragged west, the map shows more of the east
+        QVERIFY(qAbs(w.map->center().lat - kCentre.lat) < 1e-9);
+    }
+
+    void layersByName()
+    {
+        MapView map;
+        VectorLayer *a = map.createLayer(QStringLiteral("fieldLayer"));
+        QCOMPARE(map.createLayer(QStringLiteral("fieldLayer"), 3), a);
+        QCOMPARE(map.layer(QStringLiteral("fieldLayer")), a);
+        a->addMarker(QStringLiteral("p"), QPointF(kCentre.lng, kCentre.lat));
+        a->addCircle(QStringLiteral("c"), QPointF(kCentre.lng, kCentre.lat), 50);
+        QCOMPARE(a->geometries().size(), 2);
+        QVERIFY(qobject_cast<MapCircle *>(a->geometry(QStringLiteral("c"))));
+        a->removeById(QStringLiteral("p"));
+        QCOMPARE(a->geometries().size(), 1);
+        map.removeLayer(QStringLiteral("fieldLayer"));
+        QCOMPARE(map.layer(QStringLiteral("fieldLayer")), nullptr);
+    }
+
+    // Positions that are NaN or out of range are ignored, never drawn at 0,0.
+    void badCoordinatesAreIgnored()
+    {
+        MapMarker marker(QStringLiteral("m"), {qQNaN(), 32});
+        QVERIFY(!marker.anchor().has_value());
+        marker.setPosition({118.8, 32});
+        marker.setPosition({118.8, 95});
+        QCOMPARE(marker.position(), geo::LngLat({118.8, 32}));
+        MapLine line(QStringLiteral("l"), {{118.8, 32}, {qQNaN(), qQNaN()}, {118.9, 32}});
+        QCOMPARE(line.path().size(), 2);
+        MapCircle circle(QStringLiteral("c"), {118.8, 32}, 10);
+        circle.setRadius(qQNaN());
+        circle.setRadius(-3);
+        QCOMPARE(circle.radius(), 10.0);
+        // Nothing undrawable gets onto the picture at 0,0 (the view of 0,0 shows only background).
+        MapView map;
+        map.setSize(QSizeF(100, 100));
+        map.setCenter({0, 0});
+        VectorLayer *layer = map.createLayer(QStringLiteral("x"));
+        auto *lost = layer->addMarker(QStringLiteral("lost"), QPointF(qQNaN(), qQNaN()), {{"fill", "#ff0000"}});
+        lost->show();
+        const QImage picture = map.exportImage();
+        QCOMPARE(picture.pixelColor(50, 50), picture.pixelColor(5, 5));
+    }
+
+    void markerClickAndDrag()
+    {
+        MapWindow w;
+        VectorLayer *layer = w.map->createLayer(QStringLiteral("flight-path-layer"));
+        MapMarker *marker = layer->addMarker(QStringLiteral("wp"), QPointF(kCentre.lng, kCentre.lat),
+                                             {{"width", 18}, {"height", 18}});
+        QSignalSpy clicked(marker, &Geometry::clicked);
+        QSignalSpy dragged(marker, &Geometry::dragEnded);
+        QTest::mouseClick(&w.window, Qt::LeftButton, {}, {200, 150});
+        QCOMPARE(clicked.size(), 1);
+        marker->setDraggable(true);
+        QTest::mousePress(&w.window, Qt::LeftButton, {}, {200, 150});
+        QTest::mouseMove(&w.window, {220, 150});
+        QTest::mouseMove(&w.window, {240, 150});
+        QTest::mouseRelease(&w.window, Qt::LeftButton, {}, {240, 150});
+        QCOMPARE(dragged.size(), 1);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(w.map->center(), kCentre); // the map did not pan
+        QVERIFY(marker->position().lng > kCentre.lng);
+        QCOMPARE(dragged.first().first().toPointF().x(), marker->position().lng);
+    }
+
+    void flashOnTheClock()
+    {
+        MapWindow w;
+        MapMarker *marker = w.map->createLayer(QStringLiteral("l"))->addMarker(QStringLiteral("m"),
+                                                                               QPointF(kCentre.lng, kCentre.lat));
+        marker->flash(2, 100);
+        QList<bool> shown{marker->isShown()};
+        for (int i = 0; i < 5; ++i) {
+            w.clock.advance(100);
+            shown << marker->isShown();
+        }
+        QCOMPARE(shown, QList<bool>({false, true, false, true, true, true}));
+    }
+
+    void infoWindowFollowsAndClosesOnClickElsewhere()
+    {
+        MapWindow w;
+        MapMarker *marker = w.map->createLayer(QStringLiteral("l"))->addMarker(QStringLiteral("m"),
+                                                                               QPointF(kCentre.lng, kCentre.lat));
+        QQuickItem panel;
+        panel.setSize(QSizeF(80, 40));
+        marker->setInfoWindow(&panel);
+        marker->openInfoWindow();
+        QCOMPARE(panel.parentItem(), w.map);
+        QVERIFY(panel.isVisible());
+        QCOMPARE(panel.position(), QPointF(200 - 40, 150 - 40 - 12));
+        QTest::mouseClick(&w.window, Qt::LeftButton, {}, {20, 20});
+        QVERIFY(!panel.isVisible());
+        QCOMPARE(w.map->openedInfoWindow(), nullptr);
+        marker->setInfoWindow(nullptr); // the panel goes before the marker
+    }
+
+    void exportKeepsTheSize()
+    {
+        MapView map;
+        map.setSize(QSizeF(640, 480));
+        map.setBearing(30);
+        map.setPitch(45);
+        const QString url = map.exportJpeg();
+        QVERIFY(url.startsWith(QLatin1String("data:image/jpeg;base64,")));
+        const QImage image = QImage::fromData(QByteArray::fromBase64(url.mid(23).toLatin1()), "JPEG");
+        QCOMPARE(image.size(), QSize(640, 480));
+    }
+};
+
+QTEST_MAIN(TstMapView)
+#include "tst_mapview.moc"
