@@ -93,7 +93,8 @@ class TstSimLink : public QObject {
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
     {
         QUrl url = m_sim->baseUrl();
-        url.setPath(path);
+        url.setPath(path.section('?', 0, 0));
+        url.setQuery(path.section('?', 1));
         QNetworkRequest req(url);
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         if (!m_token.isEmpty())
@@ -384,6 +385,63 @@ private slots:
         const QJsonObject s = w->next(1, int(w->frames.size()), [](const QJsonObject &d) { return d.value("ErrorsCount1").toInt() == 4; });
         QCOMPARE(s.value("ErrorsCount3").toInt(), 16);
         QCOMPARE(s.value("ErrorsCount2").toInt(), 0);
+    }
+
+    void faultForTheNextConnectionOnly()
+    {
+        QCOMPARE(http("PUT", "/sim/drones/" + kOwnDrone + "/faults/next-connection", {{"duplicate", true}}).value("ok").toBool(), true);
+        auto w = started();
+        QVERIFY(w);
+        QVERIFY(w->waitFor([&] {
+            for (int i = 1; i < w->frames.size(); ++i)
+                if (w->frames[i] == w->frames[i - 1] && w->frames[i] != "ping")
+                    return true;
+            return false;
+        }));
+        QCOMPARE(http("GET", "/sim/drones/" + kOwnDrone).value("faults").toObject().value("duplicate").toBool(), false);
+    }
+
+    void sticksFlyTheDrone()
+    {
+        auto w = started(kOtherOwnDrone);
+        QVERIFY(w);
+        QCOMPARE(http("PUT", "/sim/drones/" + kOtherOwnDrone + "/sticks", {{"throttle", 0.6}}).value("ok").toBool(), true);
+        const int from = int(w->frames.size());
+        QVERIFY(w->next(65, from, [](const QJsonObject &d) { return d.value("Chan3Raw").toInt() > 1700; }).contains("Chan1Raw"));
+        QVERIFY(w->next(33, from, [](const QJsonObject &d) { return d.value("RelativeAlt").toInt() > 500; }).contains("Lat"));
+        http("PUT", "/sim/drones/" + kOtherOwnDrone + "/flight", {{"flight", "ground"}});
+    }
+
+    void returnTripRecordStartsTheJudging()
+    {
+        auto w = started(kOtherOwnDrone);
+        QVERIFY(w);
+        const QJsonObject home = w->next(242, 0);
+        const double lng = home.value("Latitude").toDouble() / 1e7, lat = home.value("Longitude").toDouble() / 1e7;
+        const QJsonObject created = http("POST", "/api/train/v1/returnTrips",
+                                         {{"droneId", 2}, {"homeLng", lng}, {"homeLat", lat}, {"lostLng", lng},
+                                          {"lostLat", lat}, {"lostHeight", 0}, {"trainType", 2}, {"teacherId", 1}});
+        QCOMPARE(created.value("code").toInt(), 200);
+        // The drone is already home: start, countdown, reappearance and pass.
+        QStringList keys;
+        QVERIFY(w->waitFor([&] {
+            keys.clear();
+            for (const QString &f : w->frames)
+                if (Watcher::parse(f).value("msgType").toInt() == 2)
+                    keys << Watcher::parse(f).value("data").toString();
+            return keys.contains("exam_pass_hints");
+        }));
+        QCOMPARE(keys, (QStringList{"return_start_hints", "exam_pass_hints"}));
+        bool countdown = false, reappear = false;
+        for (const QString &f : w->frames) {
+            const QJsonObject m = Watcher::parse(f);
+            countdown |= m.value("msgType").toInt() == 4 && m.value("data").toObject().value("timeTicker").toInt() == 60000;
+            reappear |= m.value("msgType").toInt() == 6 && m.value("data").toObject().value("point").toObject().contains("lng");
+        }
+        QVERIFY(countdown && reappear);
+        const QJsonArray records = http("GET", "/api/train/v1/returnTrips?pageNum=1&pageSize=10").value("data").toObject().value("records").toArray();
+        QVERIFY(!records.isEmpty());
+        QCOMPARE(records.first().toObject().value("isPass").toBool(), true);
     }
 
     void severalWatchersAndAFlightChosenAtRunTime()
