@@ -65,14 +65,30 @@ void DroneLinkStore::handleFrame(const QString &text)
     case LinkUpdate::Kind::Ignored:
         return;
     case LinkUpdate::Kind::Telemetry:
-        m_staleness.cancel();
         apply(update);
-        m_staleness = m_clock.after(StalenessMs, [this] { notify(resetStaleTelemetry(m_t)); });
+        m_lastTelemetryAt = m_clock.now();
+        if (!m_staleness.active())
+            armStaleness(StalenessMs);
         return;
     case LinkUpdate::Kind::TrainingEvent:
         apply(update);
         return;
     }
+}
+
+// Equivalent to restarting a 1000 ms timer on every relayed message, without a timer per frame:
+// when the timer fires early for the latest message, it waits out the rest.
+void DroneLinkStore::armStaleness(qint64 ms)
+{
+    m_staleness = m_clock.after(ms, [this] {
+        const qint64 quiet = m_clock.now() - m_lastTelemetryAt;
+        if (quiet < StalenessMs) {
+            armStaleness(StalenessMs - quiet);
+            return;
+        }
+        m_staleness.cancel();
+        notify(resetStaleTelemetry(m_t));
+    });
 }
 
 void DroneLinkStore::apply(const LinkUpdate &u)

@@ -144,6 +144,7 @@ signals:
 
 private:
     void apply(const LinkUpdate &update);
+    void armStaleness(qint64 ms);
     void notify(TelemetryMembers changed);
     void countBadFrame();
     std::optional<VehicleHeader> commandTarget() const;
@@ -158,6 +159,7 @@ private:
     std::function<QString()> m_token;
     AlarmSink m_alarms;
     TimerHandle m_staleness;
+    qint64 m_lastTelemetryAt = 0;
     std::map<quint64, TimerHandle> m_reappearResets;
     quint64 m_reappearSeq = 0;
     int m_badFrames = 0;
