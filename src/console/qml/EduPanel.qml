@@ -1,0 +1,6 @@
+import QtQuick
+
+// The section panel "EduPanel" of the right-hand area.
+SectionPanel {
+    panelName: "EduPanel"
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import Pelmora
+
+Item {
+    id: root
+    width: 1000
+    height: 800
+
+    Component {
+        id: listPanelPlain
+        ListPanel { title: "学员排队中"; Text { text: "row" } }
+    }
+    Component {
+        id: listPanelExtra
+        ListPanel {
+            title: "学员排队中"
+            Text { text: "row" }
+            extra: Text { text: "buttons" }
+        }
+    }
+    Component {
+        id: drawerWithoutTabs
+        Item {
+            width: 600; height: 500
+            property alias drawer: d
+            TabDrawer { id: d; Text { text: "page" } }
+        }
+    }
+    Component {
+        id: drawerWithTabs
+        Item {
+            width: 600; height: 500
+            property alias drawer: d
+            TabDrawer {
+                id: d
+                tabs: [
+                    TabButton { icon: "uav"; text: "飞行设置" },
+                    TabButton { icon: "battery"; text: "电池管理"; active: true }
+                ]
+            }
+        }
+    }
+    Component { id: buttonComponent; Button {} }
+    Component { id: plateComponent; CutPlate {} }
+
+    TestCase {
+        name: "FramedComponents"
+        when: windowShown
+
+        function test_listPanelWithoutExtraDrawsNoExtraArea() {
+            const p = createTemporaryObject(listPanelPlain, root)
+            verify(!p.hasExtra)
+            verify(!findChild(p, "listPanelExtra").visible)
+        }
+
+        function test_listPanelExtraArea() {
+            const plain = createTemporaryObject(listPanelPlain, root)
+            const p = createTemporaryObject(listPanelExtra, root)
+            verify(p.hasExtra)
+            verify(findChild(p, "listPanelExtra").visible)
+            verify(p.height > plain.height)
+        }
+
+        function test_listPanelArrowAddsTen() {
+            const p = createTemporaryObject(listPanelPlain, root)
+            const h = p.height
+            verify(!findChild(p, "listPanelArrow").visible)
+            p.showArrow = true
+            compare(p.height, h + 10)
+            verify(findChild(p, "listPanelArrow").visible)
+        }
+
+        function test_listPanelMinimumListArea() {
+            const p = createTemporaryObject(listPanelPlain, root)
+            verify(p.width >= 180 + 24)
+        }
+
+        function test_tabDrawerWithoutTabs() {
+            const holder = createTemporaryObject(drawerWithoutTabs, root)
+            compare(holder.drawer.tabCount, 0)
+            verify(!findChild(holder.drawer, "tabStrip").visible)
+            verify(!findChild(holder.drawer, "tabColumn").visible)
+            compare(holder.drawer.width, 300)
+        }
+
+        function test_tabDrawerStripLength() {
+            const holder = createTemporaryObject(drawerWithTabs, root)
+            compare(holder.drawer.tabCount, 2)
+            const strip = findChild(holder.drawer, "tabStrip")
+            verify(strip.visible)
+            compare(strip.height, 78 * 2 + 34)
+            // Along the right edge of its area, 10 beyond it.
+            compare(holder.drawer.x + holder.drawer.width, holder.width + 10)
+        }
+
+        function test_buttonWidth_data() {
+            return [
+                { tag: "short label", text: "返回", min: 80 },
+                { tag: "long label", text: "等等，我再来一遍，等等，我再来一遍", min: 81 },
+            ]
+        }
+        function test_buttonWidth(data) {
+            const b = createTemporaryObject(buttonComponent, root, { "text": data.text })
+            compare(b.height, 39)
+            verify(b.width >= data.min)
+        }
+
+        function test_twoInstancesDrawIndependently() {
+            const a = createTemporaryObject(plateComponent, root, { "width": 100, "height": 40, "cut": 5 })
+            const b = createTemporaryObject(plateComponent, root, { "width": 300, "height": 90, "cut": 20 })
+            compare(a.outline[1].x, 100 - 0.5 - 5)
+            compare(b.outline[1].x, 300 - 0.5 - 20)
+            b.width = 200
+            compare(b.outline[1].x, 200 - 0.5 - 20)
+            compare(a.outline[1].x, 100 - 0.5 - 5)
+        }
+    }
+}

@@ -1,0 +1,161 @@
+import QtQuick
+import QtTest
+import Pelmora
+
+Item {
+    id: root
+    width: 1280
+    height: 900
+
+    Component {
+        id: frameComponent
+        MainFrame { width: 1280; height: 900 }
+    }
+    Component {
+        id: eduPanelComponent
+        Item { width: 900; height: 700; property alias panel: p; EduPanel { id: p; anchors.fill: parent } }
+    }
+    Component {
+        id: recordComponent
+        TrainingRecordView {}
+    }
+    QtObject {
+        id: fakeAuth
+        property bool isOpen: false
+        property bool loading: false
+        property bool expired: false
+        property string qrImage: ""
+        property int opens: 0
+        property int refreshes: 0
+        function open() { opens++; isOpen = true }
+        function refresh() { refreshes++ }
+        function close() { isOpen = false }
+    }
+    Component {
+        id: qrComponent
+        Item { width: 1000; height: 800; property alias qr: q; QrModal { id: q; auth: fakeAuth } }
+    }
+
+    TestCase {
+        name: "MainFrame"
+        when: windowShown
+
+        function cleanup() {
+            TestWorld.student = false
+            TestWorld.connected = false
+            Router.navigate("/")
+        }
+
+        function test_geometryAt1280() {
+            const f = createTemporaryObject(frameComponent, root)
+            compare(f.elementWidth, 1274)
+            compare(f.outlineWidth, 1258)
+            compare(f.loweredTopLength, 1274 - 16 - 599)
+            compare(f.raisedBandLength, 1274 - 16 - 459)
+            const content = findChild(f, "contentArea")
+            compare(content.width, 1258)
+            compare(content.height, 900 - 6 - 16 - 60)
+        }
+
+        function test_backgroundFollowsMaximised() {
+            const f = createTemporaryObject(frameComponent, root)
+            const bg = findChild(f, "appBackground")
+            verify(!bg.opaque)
+            compare(bg.opacity, 0)
+            f.maximized = true
+            verify(bg.opaque)
+            f.maximized = false
+            verify(!bg.opaque)
+            compare(bg.opacity, 0)
+        }
+
+        function test_menuEntries_data() {
+            return [
+                { tag: "teacher", student: false, count: 5 },
+                { tag: "student", student: true, count: 4 },
+            ]
+        }
+        function test_menuEntries(data) {
+            TestWorld.student = data.student
+            const f = createTemporaryObject(frameComponent, root)
+            compare(findChild(f, "menuEntries").count, data.count)
+        }
+
+        function test_factoryTuningWithoutDrone() {
+            const f = createTemporaryObject(frameComponent, root)
+            const entries = findChild(f, "menuEntries")
+            const factory = entries.itemAt(4)
+            compare(factory.label, "工厂调参")
+            Router.navigate("/gcs-settings/flight-setting")
+            mouseClick(factory)
+            compare(Router.currentName, "FlightSettingView")
+            const items = Toasts.items
+            compare(items[items.length - 1].text, "请先连接无人机")
+        }
+
+        function test_menuOpensSettings() {
+            const f = createTemporaryObject(frameComponent, root)
+            mouseClick(findChild(f, "menuEntries").itemAt(2))
+            compare(Router.currentPath, "/gcs-settings/flight-setting")
+        }
+
+        function test_roleCardPlaceholders() {
+            const f = createTemporaryObject(frameComponent, root)
+            const card = findChild(f, "roleCard")
+            compare(card.role, "等级")
+            compare(card.name, "姓名")
+            compare(card.avatar, "/images/avatar.jpg")
+        }
+
+        function test_sectionTabHighlightedByPrefix() {
+            Router.navigate("/edu/praxis-flight/12/field-edit")
+            const holder = createTemporaryObject(eduPanelComponent, root)
+            compare(holder.panel.drawer.width, 360)
+            compare(holder.panel.tabCount, 4)
+            const tabs = []
+            const column = findChild(holder.panel, "tabColumn")
+            for (let i = 0; i < column.children.length; ++i)
+                if (column.children[i].objectName === "sectionTab")
+                    tabs.push(column.children[i])
+            compare(tabs.length, 4)
+            compare(tabs[0].text, "实践飞行")
+            verify(tabs[0].active)
+            verify(!tabs[1].active)
+            mouseClick(tabs[3])
+            compare(Router.currentName, "TrainingRecordView")
+            verify(tabs[3].active)
+            verify(!tabs[0].active)
+        }
+
+        function test_trainingRecordPlaceholder() {
+            const r = createTemporaryObject(recordComponent, root)
+            verify(r)
+            let found = false
+            const walk = function (item) {
+                if (item.text === "功能待开放") found = true
+                for (let i = 0; i < item.children.length; ++i) walk(item.children[i])
+            }
+            walk(r)
+            verify(found)
+        }
+
+        function test_qrDialog() {
+            const holder = createTemporaryObject(qrComponent, root)
+            verify(!holder.qr.visible)
+            UiBus.emit("showQr")
+            compare(fakeAuth.opens, 1)
+            verify(holder.qr.visible)
+            fakeAuth.loading = true
+            verify(findChild(holder.qr, "qrLoading").visible)
+            fakeAuth.loading = false
+            fakeAuth.expired = true
+            const overlay = findChild(holder.qr, "qrExpired")
+            verify(overlay.visible)
+            mouseClick(overlay)
+            compare(fakeAuth.refreshes, 1)
+            fakeAuth.expired = false
+            fakeAuth.close()
+            verify(!holder.qr.visible)
+        }
+    }
+}
