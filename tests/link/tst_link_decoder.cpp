@@ -1,6 +1,8 @@
 #include "geo/Gcj02.h"
 #include "link/LinkDecoder.h"
+#include "link/VehicleState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,6 +133,27 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Every input the fuzz target ever crashed on stays here as a regression case, with its seeds.
+    void fuzzInputsDecodeSafely_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        for (const char *folder : {"fuzz/crashers", "fuzz/seeds"}) {
+            const QDir dir(QFINDTESTDATA(folder));
+            for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
+                QFile f(file.filePath());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QTest::newRow(qPrintable(file.fileName())) << f.readAll();
+            }
+        }
+    }
+    void fuzzInputsDecodeSafely()
+    {
+        QFETCH(QByteArray, input);
+        Telemetry t;
+        applyUpdate(t, decodeLinkFrame(QString::fromUtf8(input)));
+        resetStaleTelemetry(t);
     }
 
     void oversizedFramesAreNotParsed()
