@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace sim {
@@ -206,6 +207,8 @@ HttpReply answerQuestion(RestContext &ctx, const HttpRequest &request, const Acc
         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {questionId, caller.role == Role::Teacher ? QStringLiteral("teacher") : QStringLiteral("student"), caller.id,
          compact(stored), verdict.isPass ? 1 : 0, compact(errors), now});
+    if (insert.lastError().isValid())
+        return jsonError(500, 500, QStringLiteral("保存答案失败"));
     if (insert.numRowsAffected() != 1)
         return jsonError(409, alreadyAnsweredCode, QStringLiteral("已提交过该考题的答案，不能重复提交"));
     return ok(QJsonObject{{QStringLiteral("id"), insert.lastInsertId().toLongLong()},

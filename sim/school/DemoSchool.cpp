@@ -3,6 +3,7 @@
 #include "auth/PasswordHash.h"
 #include "files/FileStore.h"
 #include "geo/Geo.h"
+#include "school/FieldCover.h"
 #include "school/RouteDiagram.h"
 #include "school/School.h"
 #include "school/SimSettings.h"
@@ -111,7 +112,7 @@ void seedDrones(Seeder &s)
 }
 
 // Training fields at the Yuhang training ground, Hangzhou: circle 2 due east of circle 1, two radii away.
-void seedFields(Seeder &s)
+void seedFields(Seeder &s, FileStore &files)
 {
     const struct { const char *name; int env; int licence; geo::LngLat centre1; } fields[] = {
         {"余杭训练基地一号场", 1, 1, {119.98712, 30.41856}},
@@ -121,10 +122,12 @@ void seedFields(Seeder &s)
     for (int i = 0; i < 2; ++i) {
         const geo::LngLat c1 = fields[i].centre1;
         const geo::LngLat c2 = geo::destination(c1, 2 * radius[fields[i].licence - 1], 90);
+        const QString name = QString::fromUtf8(fields[i].name);
+        const auto cover = files.storeImage(paintFieldCover(name), QStringLiteral("field-cover"));
         s.run(QStringLiteral("INSERT INTO airfields (id, name, env_grade_id, license_grade_id, circle1_lng, circle1_lat, "
-                             "circle2_lng, circle2_lat, image_url, creator_id, create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 1, ?)"),
-              {i + 1, QString::fromUtf8(fields[i].name), fields[i].env, fields[i].licence, c1.lng, c1.lat, c2.lng, c2.lat,
-               QDateTime::currentMSecsSinceEpoch()});
+                             "circle2_lng, circle2_lat, image_url, creator_id, create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+              {i + 1, name, fields[i].env, fields[i].licence, c1.lng, c1.lat, c2.lng, c2.lat,
+               cover ? QStringLiteral("/files/") + *cover : QString(), QDateTime::currentMSecsSinceEpoch()});
     }
 }
 
@@ -204,7 +207,7 @@ bool seedDemoSchool(School &school, const SimSettings &settings, QString *error)
     seedStandards(s);
     seedPeople(s, settings.demoPassword);
     seedDrones(s);
-    seedFields(s);
+    seedFields(s, files);
     seedRoutes(s, files);
     if (!s.failure.isEmpty()) {
         db.rollback();

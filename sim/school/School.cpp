@@ -84,8 +84,11 @@ bool School::open(const QString &dataDir, const SimSettings &settings, bool rese
         return false;
     }
     runSql(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    if (reseed && !dropSchema(m_db, error))
-        return false;
+    if (reseed) {
+        if (!dropSchema(m_db, error))
+            return false;
+        QDir(QDir(dataDir).filePath(QStringLiteral("uploads"))).removeRecursively();
+    }
     if (!createSchema(m_db, error))
         return false;
     QSqlQuery count = runSql(m_db, QStringLiteral("SELECT COUNT(*) FROM teachers"));

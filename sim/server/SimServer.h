@@ -35,8 +35,8 @@ signals:
 
 private:
     class Host;
-    std::unique_ptr<Host> m_host;
     Router m_router;
+    std::unique_ptr<Host> m_host;
     quint16 m_port = 0;
 };
 

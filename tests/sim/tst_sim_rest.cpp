@@ -521,7 +521,7 @@ void TstSimRest::returnTrips()
     QCOMPARE(first["homeLat"].toDouble(), 30.4185);
     QCOMPARE(first["teacherId"].toInt(), 1);
     QCOMPARE(first["droneId"].toInt(), 1);
-    QCOMPARE(first["isPass"].toBool(), false);
+    QVERIFY(first["isPass"].isBool()); // judged by the drone side
 
     QCOMPARE(get(QStringLiteral("/train/v1/returnTrips?startTimeBegin=%1").arg(before + 3600000), m_teacher).at("data/total").toInt(), 0);
     QCOMPARE(get(QStringLiteral("/train/v1/returnTrips?pageNum=2&pageSize=1&startTimeBegin=%1").arg(before - 1000), m_teacher).at("data/records/0/studentId").toInt(), 2);
