@@ -145,13 +145,12 @@ void ExamMonitors::testEnterCenter()
 
 void ExamMonitors::testDroneDir()
 {
-    const auto c1 = m_field.center1();
-    const auto c2 = m_field.center2();
-    if (!m_droneDir || !m_attitude.hasYaw() || !m_field.mid() || !c1 || !c2)
+    const auto &plane = m_field.examPlane();
+    if (!m_droneDir || !m_attitude.hasYaw() || !plane)
         return;
-    const double tail = geo::bearing(*c2, *c1) + 90;
+    const double tail = geo::bearing(*m_field.center2(), *m_field.center1()) + 90;
     const double x = std::abs(wrap180(m_attitude.yaw - tail));
-    const double z = cross(minus(merc(*c2), merc(*c1)), heading(m_attitude.yaw));
+    const double z = cross(minus(plane->center2, plane->center1), heading(m_attitude.yaw));
     m_progress.updateStats({{ExamStat::AlignTailAngle, fixed(x, 0, "°")}});
     raise(m_droneDir, z > 0 && x <= kTailTolerance ? "DIR_VALID" : "DIR_INVALID");
 }
@@ -223,14 +222,12 @@ void ExamMonitors::testVerticalDrift(double baseHeight, const ExamEventSink &sin
 
 void ExamMonitors::testForwardFlight()
 {
-    const auto mid = m_field.mid();
-    const auto c1 = m_field.center1();
-    const auto c2 = m_field.center2();
-    if (!m_forward || !m_position.hasLngLat() || !mid || !c1 || !c2)
+    const auto &plane = m_field.examPlane();
+    if (!m_forward || !m_position.hasLngLat() || !plane)
         return;
-    const geo::Vec2 u = minus(merc(at(m_position)), merc(*mid));
-    const geo::Vec2 a = minus(merc(*c2), merc(*c1));
-    if (cross(a, u) <= 0 || metres(*mid, at(m_position)) < m_middleZone)
+    const geo::Vec2 u = minus(merc(at(m_position)), plane->mid);
+    const geo::Vec2 a = minus(plane->center2, plane->center1);
+    if (cross(a, u) <= 0 || metres(*m_field.mid(), at(m_position)) < m_middleZone)
         return;
     const geo::Vec2 f{-a.y, a.x};
     const int circleSn = cross(f, u) > 0 ? 1 : 2;
@@ -256,7 +253,11 @@ void ExamMonitors::testCircleFlight()
     if (e > m_field.hOffset())
         fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
 
-    const geo::Vec2 r = minus(merc(drone), merc(*centre));
+    const auto &plane = m_field.examPlane();
+    if (!plane)
+        return;
+    const geo::Vec2 c = base.circleSn == 1 ? plane->center1 : plane->center2;
+    const geo::Vec2 r = minus(merc(drone), c);
     const double norm = std::hypot(r.x, r.y);
     // Tangential speed: circle 1 is flown anticlockwise, circle 2 clockwise.
     if (m_position.hasSpeed() && norm > 0) {
@@ -269,8 +270,7 @@ void ExamMonitors::testCircleFlight()
             fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("fast")}});
     }
     // Tangent angle: either direction along the tangent passes.
-    const auto mid = m_field.mid();
-    if (m_attitude.hasYaw() && mid && norm > 0) {
+    if (m_attitude.hasYaw() && norm > 0) {
         const double alpha = geo::radToDeg(geo::vectorAngle(r, heading(m_attitude.yaw)));
         const double g = std::abs(alpha - 90);
         m_progress.updateStats({{ExamStat::TangentAngle, fixed(g, 1, "°")}});
@@ -278,11 +278,8 @@ void ExamMonitors::testCircleFlight()
             fire(m_tangentAngle, sink, "TANGENT_ANGLE_INVALID");
     }
     // Arc: unsigned angle swept around the centre, from the point where the circles touch.
-    if (!m_arcRef) {
-        if (!mid)
-            return;
-        m_arcRef = minus(merc(*mid), merc(*centre));
-    }
+    if (!m_arcRef)
+        m_arcRef = minus(plane->mid, c);
     if (isZero(*m_arcRef) || norm == 0)
         return;
     m_arc += geo::vectorAngle(*m_arcRef, r);

@@ -45,29 +45,52 @@ void ExamProgress::errorHandler(const QString &text, int lostCount, const QVaria
 
 void ExamProgress::updateStats(std::initializer_list<std::pair<ExamStat, QString>> members)
 {
-    ExamStats next = m_stats;
+    bool changed = false;
     for (const auto &[member, value] : members) {
-        switch (member) {
-        case ExamStat::NearCenter: next.nearCenter = value; break;
-        case ExamStat::AlignTailAngle: next.alignTailAngle = value; break;
-        case ExamStat::Rotation: next.rotation = value; break;
-        case ExamStat::AngleSpeed: next.angleSpeed = value; break;
-        case ExamStat::HOffset: next.hOffset = value; break;
-        case ExamStat::VOffset: next.vOffset = value; break;
-        case ExamStat::TangentSpeed: next.tangentSpeed = value; break;
-        case ExamStat::TangentAngle: next.tangentAngle = value; break;
+        QString &slot = statSlot(m_stats, member);
+        if (slot != value) {
+            slot = value;
+            changed = true;
         }
     }
-    m_statsExpiry = m_clock.after(kStatsLifetimeMs, [this] {
+    // One timer at a time: when it fires early it waits out the rest of the last write's second.
+    m_statsDeadline = m_clock.now() + kStatsLifetimeMs;
+    if (!m_statsTimerArmed)
+        armStatsExpiry(kStatsLifetimeMs);
+    if (changed)
+        emit statsChanged();
+}
+
+QString &ExamProgress::statSlot(ExamStats &stats, ExamStat member)
+{
+    switch (member) {
+    case ExamStat::NearCenter: return stats.nearCenter;
+    case ExamStat::AlignTailAngle: return stats.alignTailAngle;
+    case ExamStat::Rotation: return stats.rotation;
+    case ExamStat::AngleSpeed: return stats.angleSpeed;
+    case ExamStat::HOffset: return stats.hOffset;
+    case ExamStat::VOffset: return stats.vOffset;
+    case ExamStat::TangentSpeed: return stats.tangentSpeed;
+    case ExamStat::TangentAngle: break;
+    }
+    return stats.tangentAngle;
+}
+
+void ExamProgress::armStatsExpiry(qint64 ms)
+{
+    m_statsTimerArmed = true;
+    m_statsExpiry = m_clock.after(ms, [this] {
+        m_statsTimerArmed = false;
+        const qint64 left = m_statsDeadline - m_clock.now();
+        if (left > 0) {
+            armStatsExpiry(left);
+            return;
+        }
         if (m_stats == ExamStats{})
             return;
         m_stats = ExamStats{};
         emit statsChanged();
     });
-    if (next == m_stats)
-        return;
-    m_stats = next;
-    emit statsChanged();
 }
 
 void ExamProgress::initRotation(int sign)

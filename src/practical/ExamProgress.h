@@ -69,6 +69,8 @@ signals:
 
 private:
     void settleBases();
+    void armStatsExpiry(qint64 ms);
+    static QString &statSlot(ExamStats &stats, ExamStat member);
 
     Clock &m_clock;
     FieldLayer *m_field;
@@ -77,6 +79,8 @@ private:
     QString m_voicePrompt;
     ExamStats m_stats;
     TimerHandle m_statsExpiry;
+    bool m_statsTimerArmed = false;
+    qint64 m_statsDeadline = 0;
     RotationBase m_rotationBase;
     PathFollowingBase m_pathFollowingBase;
     PositionSample m_position;

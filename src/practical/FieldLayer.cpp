@@ -1,5 +1,6 @@
 #include "practical/FieldLayer.h"
 
+#include "geo/Gcj02.h"
 #include "geo/Mercator.h"
 #include "geo/Sphere.h"
 
@@ -108,6 +109,12 @@ void FieldLayer::setCenter2(Point p)
 void FieldLayer::centresChanged()
 {
     updateMid();
+    if (m_mid) {
+        const auto plane = [](geo::LngLat p) { return geo::toMercator(geo::gcj02ToWgs84(p)); };
+        m_examPlane = ExamPlane{plane(*m_center1), plane(*m_center2), plane(*m_mid)};
+    } else {
+        m_examPlane.reset();
+    }
     // Also when mid stays put (centres swapped): the numbering follows the centres.
     updateKeyPoints();
     updateSafeAreas();

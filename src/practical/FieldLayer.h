@@ -47,6 +47,15 @@ public:
     void setCenter1(Point p);
     void setCenter2(Point p);
 
+    // The centres and mid in the exam's plane (GCJ-02 -> WGS-84 -> Web Mercator metres); empty
+    // while mid is empty.
+    struct ExamPlane {
+        geo::Vec2 center1;
+        geo::Vec2 center2;
+        geo::Vec2 mid;
+    };
+    const std::optional<ExamPlane> &examPlane() const { return m_examPlane; }
+
     // Key point n (1..7) as a map position; empty while mid is empty.
     Point keyPoint(int n) const;
     // Tolerance ring of circle 1 or 2: outer boundary then hole; empty until first computed.
@@ -92,6 +101,7 @@ private:
     Point m_center1;
     Point m_center2;
     Point m_mid;
+    std::optional<ExamPlane> m_examPlane;
     std::array<geo::LngLat, 7> m_keyPoints{};
     std::array<QList<QList<geo::LngLat>>, 2> m_safeArea;
     Point m_bucketCentre;
