@@ -48,7 +48,12 @@ DroneLinkRelay::DroneLinkRelay(School &school, const TokenService &tokens, QObje
             });
 }
 
-DroneLinkRelay::~DroneLinkRelay() = default;
+DroneLinkRelay::~DroneLinkRelay()
+{
+    // Connections are children, deleted after the members: their last close must not reach this relay.
+    for (LinkConnection *c : findChildren<LinkConnection *>(Qt::FindDirectChildrenOnly))
+        disconnect(c, nullptr, this, nullptr);
+}
 
 DroneLinkRelay::Entry *DroneLinkRelay::entry(const QString &sn)
 {

@@ -4,7 +4,8 @@
 // hover 1.5–5 m inside the 2 m centre bucket with the tail to the pilot, a full spin at 12°/s or more
 // taking at least 5 s and staying within 2 m / 1 m, two circles within the radial tolerance at
 // 0.3–3 m/s along the tangent with the nose within 30°, then landing outside both circles.
-// Faults need three bad samples, each within 1250 ms of the previous, as the exam's filter does.
+// Faults need three bad samples, each within 1250 ms of the previous, as the exam's filter does,
+// or a single one when strict.
 // Independent of the simulator's code: its own flat-earth maths.
 
 #include <QByteArray>
@@ -36,7 +37,8 @@ struct Field {
 
 class Judge {
 public:
-    explicit Judge(const Field &f) : m_f(f)
+    // strict: a single bad sample is a fault (no noise filter).
+    explicit Judge(const Field &f, bool strict = false) : m_f(f), m_samplesForFault(strict ? 1 : 3)
     {
         m_c1 = local(f.c1Lat, f.c1Lon);
         m_c2 = local(f.c2Lat, f.c2Lon);
@@ -86,7 +88,7 @@ private:
         auto &[count, last] = m_triggers[fault];
         count = (t - last > 1250) ? 1 : count + 1;
         last = t;
-        if (count >= 3)
+        if (count >= m_samplesForFault)
             m_verdict = fault;
     }
 
@@ -221,6 +223,7 @@ private:
     }
 
     Field m_f;
+    int m_samplesForFault;
     V m_c1, m_c2, m_mid, m_pos, m_vel, m_base, m_ref;
     double m_r = 0, m_tail = 0, m_h = 0, m_yaw = 0, m_yawRate = 0, m_turn = 0, m_lastYaw = 0, m_baseH = 0, m_arc = 0;
     bool m_havePos = false, m_haveYaw = false;

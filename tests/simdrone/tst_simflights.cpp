@@ -18,9 +18,9 @@ TrainingField turnedField()
     return {c1, geo::fromLocal(c1, geo::headingVector(120) * 12), 1.2};
 }
 
-QString judge(const TrainingField &f, const std::vector<RecordedFrame> &frames)
+QString judge(const TrainingField &f, const std::vector<RecordedFrame> &frames, bool strict)
 {
-    examjudge::Judge j({f.circle1.lat, f.circle1.lon, f.circle2.lat, f.circle2.lon, f.hOffset});
+    examjudge::Judge j({f.circle1.lat, f.circle1.lon, f.circle2.lat, f.circle2.lon, f.hOffset}, strict);
     for (const RecordedFrame &r : frames)
         if (!j.feed(r.t, r.frame).isEmpty())
             break;
@@ -64,7 +64,8 @@ private slots:
         const TrainingField field = turned ? turnedField() : kField;
         const auto frames = recordFlight(flight, field, field.mid());
         QVERIFY(frames);
-        QCOMPARE(judge(field, *frames), verdict);
+        // A well-flown exam must pass even without the exam's noise filter.
+        QCOMPARE(judge(field, *frames, verdict == QLatin1String("pass")), verdict);
     }
 
     void recordingStartsWithIdentityAndIsOrdered()

@@ -444,6 +444,35 @@ private slots:
         QCOMPARE(records.first().toObject().value("isPass").toBool(), true);
     }
 
+    void recordAndFlightsSubcommands()
+    {
+        QProcess list;
+        list.start(qEnvironmentVariable("PELMORA_SIM"), {"flights"});
+        QVERIFY(list.waitForFinished(20000));
+        const QString names = QString::fromUtf8(list.readAllStandardOutput());
+        for (const char *n : {"ground", "hover", "exam", "exam-spin-fast", "emergency-return", "manual"})
+            QVERIFY2(names.contains(QLatin1String(n)), n);
+
+        QTemporaryDir dir;
+        const QString out = dir.filePath("exam.jsonl");
+        QProcess rec;
+        rec.start(qEnvironmentVariable("PELMORA_SIM"), {"record", "--flight", "exam", "--field", "1", "--out", out});
+        QVERIFY(rec.waitForFinished(60000));
+        QCOMPARE(rec.exitCode(), 0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.size() > 1000);
+        const QJsonObject first = QJsonDocument::fromJson(lines.first()).object();
+        QCOMPARE(first.value("t").toInt(), 0);
+        QCOMPARE(Watcher::parse(first.value("frame").toString()).value("msgId").toInt(), 90991123);
+
+        QProcess bad;
+        bad.start(qEnvironmentVariable("PELMORA_SIM"), {"record", "--flight", "exam", "--out", out});
+        QVERIFY(bad.waitForFinished(20000));
+        QVERIFY(bad.exitCode() != 0);
+    }
+
     void severalWatchersAndAFlightChosenAtRunTime()
     {
         auto a = started(kOtherOwnDrone);
