@@ -26,6 +26,34 @@ QFuture<QJsonObject> failed(const ServiceError &error)
     return promise.future();
 }
 
+// A request's pending result. A request dropped before its answer (the client or the reply torn
+// down) fails instead of being cancelled: Qt 6.4 continuations crash on a cancelled QFuture<T>.
+struct Pending {
+    QPromise<QJsonObject> promise;
+    bool done = false;
+    Pending() { promise.start(); }
+    ~Pending()
+    {
+        if (!done)
+            fail(ServiceError::transport(0, QStringLiteral("the request was dropped")));
+    }
+    void resolve(const QJsonObject &body)
+    {
+        promise.addResult(body);
+        finish();
+    }
+    void fail(const ServiceError &error)
+    {
+        promise.setException(error);
+        finish();
+    }
+    void finish()
+    {
+        done = true;
+        promise.finish();
+    }
+};
+
 QByteArray jsonBytes(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
 bool hasHeader(const QHash<QByteArray, QByteArray> &headers, const QByteArray &name)
@@ -148,9 +176,8 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
     }
     qCDebug(lcRest) << verb << *filled;
 
-    auto promise = std::make_shared<QPromise<QJsonObject>>();
-    promise->start();
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
+    auto pending = std::make_shared<Pending>();
+    connect(reply, &QNetworkReply::finished, this, [this, reply, pending] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->readAll();
@@ -159,21 +186,20 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
         const bool isObject = parseError.error == QJsonParseError::NoError && doc.isObject();
         if (reply->error() == QNetworkReply::NoError) {
             if (isObject)
-                promise->addResult(doc.object());
+                pending->resolve(doc.object());
             else
-                promise->setException(ServiceError::transport(status, QStringLiteral("the response is not a JSON object")));
+                pending->fail(ServiceError::transport(status, QStringLiteral("the response is not a JSON object")));
         } else {
             if (status == 401)
                 authFailed();
             if (status != 0 && isObject)
-                promise->setException(ServiceError::fromBody(status, doc.object()));
+                pending->fail(ServiceError::fromBody(status, doc.object()));
             else
-                promise->setException(
+                pending->fail(
                     ServiceError::transport(status, QStringLiteral("%1 (HTTP %2)").arg(reply->errorString()).arg(status)));
         }
-        promise->finish();
     });
-    return promise->future();
+    return pending->promise.future();
 }
 
 } // namespace pelmora

@@ -131,6 +131,21 @@ private slots:
         QTEST(w.authFailures, "authFailures");
     }
 
+    void droppedRequestFailsSilently()
+    {
+        ServiceWorld w;
+        auto rest = std::make_unique<RestClient>(w.network, w.session, QUrl("http://127.0.0.1:9/api"));
+        int failures = 0;
+        auto f = rest->getInstance(false).get("/x").then([](const QJsonObject &) { return 1; }).onFailed(
+            [&failures](const ServiceError &e) {
+                failures += !e.hasMsg();
+                return 0;
+            });
+        rest.reset(); // torn down before the answer
+        QCOMPARE(failures, 1);
+        QCOMPARE(f.result(), 0);
+    }
+
     void successWithErrorCodeIsHandedOver()
     {
         ServiceWorld w;
