@@ -17,10 +17,10 @@ void addControlRoutes(SimServer &server, SignIn &signIn)
         const QString account = in.text(QStringLiteral("account"));
         if (in.error())
             return *in.error();
-        const auto result = signIn.scan(sceneId, account);
-        if (result.index() == 1)
-            return badRequest(std::get<1>(result));
-        return ok(QJsonObject{{QStringLiteral("status"), std::get<0>(result)}});
+        const SignIn::ScanResult result = signIn.scan(sceneId, account);
+        if (!result.error.isEmpty())
+            return badRequest(result.error);
+        return ok(QJsonObject{{QStringLiteral("status"), result.status}});
     });
 }
 

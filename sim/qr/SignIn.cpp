@@ -62,21 +62,21 @@ QJsonObject SignIn::complete(Scene &scene, const Account &account)
     return scene.info;
 }
 
-std::variant<QString, QString> SignIn::scan(const QString &sceneId, const QString &login)
+SignIn::ScanResult SignIn::scan(const QString &sceneId, const QString &login)
 {
     auto live = liveScene(sceneId);
     if (auto *error = std::get_if<QString>(&live))
-        return std::variant<QString, QString>(std::in_place_index<1>, *error);
+        return {{}, *error};
     Scene &scene = *std::get<Scene *>(live);
     const auto account = m_school.accountByAnyLogin(login);
     if (!account)
-        return std::variant<QString, QString>(std::in_place_index<1>, QStringLiteral("账号不存在"));
+        return {{}, QStringLiteral("账号不存在")};
     if (!account->wechatBound) {
         scene.state = State::Unbind;
-        return std::variant<QString, QString>(std::in_place_index<0>, QStringLiteral("unbind"));
+        return {QStringLiteral("unbind"), {}};
     }
     complete(scene, *account);
-    return std::variant<QString, QString>(std::in_place_index<0>, QStringLiteral("success"));
+    return {QStringLiteral("success"), {}};
 }
 
 std::variant<QJsonObject, QString> SignIn::signInWithPassword(Role role, const QString &login, const QString &password,

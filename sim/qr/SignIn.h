@@ -27,8 +27,12 @@ public:
     QString createScene();
     // {status, info}; status "waiting", "unbind", "success" or "expired". An unknown scene gives an error text.
     std::variant<QJsonObject, QString> status(const QString &sceneId);
-    // The phone of login (teacher phone or student serial) scans the scene; gives the new status or an error text.
-    std::variant<QString, QString> scan(const QString &sceneId, const QString &login);
+    struct ScanResult {
+        QString status; // "unbind" or "success"; empty on failure
+        QString error;
+    };
+    // The phone of login (teacher phone or student serial) scans the scene.
+    ScanResult scan(const QString &sceneId, const QString &login);
     // Password sign-in bound to a scene; gives {token, user|student} or an error text.
     std::variant<QJsonObject, QString> signInWithPassword(Role role, const QString &login, const QString &password,
                                                           const QString &sceneId);

@@ -107,6 +107,7 @@ private slots:
     void tiles_data();
     void tiles();
     void demoScansByItself();
+    void scanCommand();
     void restartKeepsData();
 
 private:
@@ -569,6 +570,23 @@ void TstSimRest::demoScansByItself()
     for (int poll = 0; poll < 500 && status != QLatin1String("success"); ++poll)
         status = send(demo.baseUrl(), "GET", QStringLiteral("/user/wechat/mini/status?sceneId=") + scene).at("data/status").toString();
     QCOMPARE(status, QStringLiteral("success"));
+}
+
+void TstSimRest::scanCommand()
+{
+    const QString scene = get(QStringLiteral("/user/wechat/mini/qrcode"), {}).at("data/sceneId").toString();
+    QProcess cli;
+    cli.start(qEnvironmentVariable("PELMORA_SIM"),
+              {QStringLiteral("scan"), m_sim->baseUrl().toString(), scene, QStringLiteral("YH240006")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(cli.readAllStandardOutput().contains("unbind"));
+    QCOMPARE(get(QStringLiteral("/user/wechat/mini/status?sceneId=") + scene, {}).at("data/status").toString(), QStringLiteral("unbind"));
+
+    QProcess refused;
+    refused.start(qEnvironmentVariable("PELMORA_SIM"), {QStringLiteral("scan"), m_sim->baseUrl().toString(), scene, QStringLiteral("nobody")});
+    QVERIFY(refused.waitForFinished(20000));
+    QCOMPARE(refused.exitCode(), 1);
 }
 
 void TstSimRest::restartKeepsData()

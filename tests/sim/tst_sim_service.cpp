@@ -279,16 +279,16 @@ void TstSimService::signInScenes()
     // A bound teacher's phone signs in at once.
     const QString a = signIn.createScene();
     QCOMPARE(statusOf(a), QStringLiteral("waiting"));
-    QCOMPARE(std::get<0>(signIn.scan(a, demo::teacherPhone)), QStringLiteral("success"));
+    QCOMPARE(signIn.scan(a, demo::teacherPhone).status, QStringLiteral("success"));
     const QJsonObject info = std::get<QJsonObject>(signIn.status(a)).value("info").toObject();
     QCOMPARE(info.value("user").toObject().value("name").toString(), QStringLiteral("张建国"));
     QVERIFY(info.value("user").toObject().value("roles").isArray());
     QVERIFY(std::holds_alternative<TokenClaims>(tokens.verify(info.value("token").toString())));
-    QCOMPARE(signIn.scan(a, demo::teacherPhone).index(), 1u); // used up
+    QCOMPARE(signIn.scan(a, demo::teacherPhone).error, QStringLiteral("二维码已使用，请刷新"));
 
     // An unbound student: unbind, then the password sign-in binds the phone and completes the scene.
     const QString b = signIn.createScene();
-    QCOMPARE(std::get<0>(signIn.scan(b, QStringLiteral("YH240003"))), QStringLiteral("unbind"));
+    QCOMPARE(signIn.scan(b, QStringLiteral("YH240003")).status, QStringLiteral("unbind"));
     QCOMPARE(statusOf(b), QStringLiteral("unbind"));
     QCOMPARE(std::get<QString>(signIn.signInWithPassword(Role::Student, "YH240003", "wrong", b)), QStringLiteral("账号或密码错误"));
     const auto signedIn = signIn.signInWithPassword(Role::Student, "YH240003", settings.demoPassword, b);
@@ -304,7 +304,8 @@ void TstSimService::signInScenes()
     QCOMPARE(statusOf(c), QStringLiteral("waiting"));
     nowMs += 1;
     QCOMPARE(statusOf(c), QStringLiteral("expired"));
-    QCOMPARE(std::get<1>(signIn.scan(c, demo::teacherPhone)), QStringLiteral("二维码已过期，请刷新"));
+    QCOMPARE(signIn.scan(c, demo::teacherPhone).error, QStringLiteral("二维码已过期，请刷新"));
+    QCOMPARE(signIn.scan(signIn.createScene(), QStringLiteral("nobody")).error, QStringLiteral("账号不存在"));
     QVERIFY(std::holds_alternative<QString>(signIn.status(QStringLiteral("123"))));
 }
 
