@@ -12,6 +12,7 @@
 #include <QJSEngine>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +42,7 @@ MapView::MapView(QQuickItem *parent)
       m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_network->setTransferTimeout(6000);
+    m_cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tiles");
     m_view.center = kInitialCenter;
     m_view.zoom = kInitialZoom;
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);

@@ -114,6 +114,7 @@ public:
 
     QString tileUrlTemplate() const { return m_urlTemplate; }
     void setTileUrlTemplate(const QString &base);
+    // The user's cache folder by default; empty keeps no tiles on disk.
     QString cacheFolder() const { return m_cacheFolder; }
     void setCacheFolder(const QString &folder);
     NamedObjectRegistry *registry() const { return m_registry; }

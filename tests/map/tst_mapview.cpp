@@ -9,6 +9,7 @@
 #include "map/VectorLayer.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelmora;
@@ -41,9 +42,11 @@ private slots:
     void publishedAfterTheBaseLayerLoads()
     {
         testsupport::TileStub stub;
+        QTemporaryDir cache;
         ManualClock clock;
         NamedObjectRegistry registry;
         MapView map;
+        map.setCacheFolder(cache.path());
         map.setClock(&clock);
         map.setRegistry(&registry);
         map.setTileUrlTemplate(stub.urlTemplate());

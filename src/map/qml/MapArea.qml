@@ -1,0 +1,17 @@
+import QtQuick
+import Pelmora
+
+// The map over the whole window: the one map view, publishing itself in the registry as "map"
+// once its base tiles have loaded. Text on it cannot be selected.
+Item {
+    id: area
+    readonly property alias map: mapView
+
+    MapView {
+        id: mapView
+        objectName: "map"
+        anchors.fill: parent
+        registry: Registry
+        tileUrlTemplate: Settings.tileUrlTemplate
+    }
+}
