@@ -335,7 +335,7 @@ bool Vehicle::handleCommandLong(const QJsonObject &payload)
 {
     if (!isNumber(payload, "Command"))
         return false;
-    auto param = [&](int n) { return num(payload, QStringLiteral("Param%1").arg(n).toLatin1().constData()); };
+    auto param = [&](int n) { return payload.value(QStringLiteral("Param%1").arg(n)).toDouble(); };
     switch (int(num(payload, "Command"))) {
     case MAV_CMD_DO_MOTOR_TEST: {
         const int motor = int(param(1));
