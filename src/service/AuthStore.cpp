@@ -1,5 +1,6 @@
 #include "service/AuthStore.h"
 
+#include "service/Endpoints.h"
 #include "service/Pending.h"
 #include "service/RequestUtils.h"
 #include "service/RestClient.h"
@@ -29,7 +30,7 @@ QString AuthStore::sceneIdText() const { return m_qrInfo.value(QLatin1String("sc
 
 QFuture<QJsonObject> AuthStore::getMpQrCode()
 {
-    const auto reply = m_rest.getInstance(false).get(QStringLiteral("/user/wechat/mini/qrcode"));
+    const auto reply = m_rest.getInstance(false).get(endpoints::QrCode);
     return thenAlive(reply, this, [this](const QJsonObject &body) {
         const QJsonObject data = body.value(QLatin1String("data")).toObject();
         QJsonObject info = pickKeys(data, {QStringLiteral("qrCode"), QStringLiteral("sceneId")});
@@ -47,7 +48,7 @@ QFuture<QJsonObject> AuthStore::getScanCodeStatus(const QString &sceneId)
 {
     RequestOptions options;
     options.query.addQueryItem(QStringLiteral("sceneId"), sceneId);
-    return m_rest.getInstance(false).get(QStringLiteral("/user/wechat/mini/status"), options).then([](const QJsonObject &body) {
+    return m_rest.getInstance(false).get(endpoints::QrStatus, options).then([](const QJsonObject &body) {
         return body.value(QLatin1String("data")).toObject();
     });
 }
@@ -56,14 +57,14 @@ QFuture<QJsonObject> AuthStore::loginBySn(const QJsonObject &credentials)
 {
     QJsonObject body = pickKeys(credentials, {QStringLiteral("sn"), QStringLiteral("password")});
     body.insert(QStringLiteral("sceneId"), sceneIdText());
-    return m_rest.getInstance(false).post(QStringLiteral("/user/student/token"), body);
+    return m_rest.getInstance(false).post(endpoints::StudentToken, body);
 }
 
 QFuture<QJsonObject> AuthStore::loginByPhone(const QJsonObject &credentials)
 {
     QJsonObject body = pickKeys(credentials, {QStringLiteral("phone"), QStringLiteral("password")});
     body.insert(QStringLiteral("sceneId"), sceneIdText());
-    return m_rest.getInstance(false).post(QStringLiteral("/user/user/token"), body);
+    return m_rest.getInstance(false).post(endpoints::UserToken, body);
 }
 
 void AuthStore::open()

@@ -1,6 +1,7 @@
 #include "service/CommonStore.h"
 
 #include "service/DroneStore.h"
+#include "service/Endpoints.h"
 #include "service/Pending.h"
 #include "service/RestClient.h"
 
@@ -26,12 +27,12 @@ QFuture<QJsonArray> CommonStore::loadArray(const QString &path, QJsonArray Commo
 
 QFuture<QJsonArray> CommonStore::getEnvGradeList()
 {
-    return loadArray(QStringLiteral("/train/v1/envs"), &CommonStore::m_envGradeList, &CommonStore::envGradeListChanged);
+    return loadArray(endpoints::EnvGrades, &CommonStore::m_envGradeList, &CommonStore::envGradeListChanged);
 }
 
 QFuture<QJsonArray> CommonStore::getLicGradeList()
 {
-    return loadArray(QStringLiteral("/user/licenseGrades"), &CommonStore::m_licGradeList,
+    return loadArray(endpoints::LicenseGrades, &CommonStore::m_licGradeList,
                      &CommonStore::licGradeListChanged);
 }
 
@@ -44,14 +45,14 @@ QFuture<QJsonArray> CommonStore::getLicExamStandardList(const QJsonObject &filte
             options.query.addQueryItem(QLatin1String(key), v.toVariant().toString());
     }
     options.query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("999"));
-    return m_rest.getInstance(true).get(QStringLiteral("/train/v1/exams"), options).then([](const QJsonObject &body) {
+    return m_rest.getInstance(true).get(endpoints::ExamStandards, options).then([](const QJsonObject &body) {
         return body.value(QLatin1String("data")).toObject().value(QLatin1String("records")).toArray();
     });
 }
 
 QFuture<QJsonObject> CommonStore::uploadImage(const QString &type, const QByteArray &bytes, const QString &mimeType)
 {
-    return m_rest.uploadBlob(QStringLiteral("/train/v1/files/upload"), bytes, mimeType, type);
+    return m_rest.uploadBlob(endpoints::FileUpload, bytes, mimeType, type);
 }
 
 void CommonStore::precondition()

@@ -1,5 +1,6 @@
 #include "service/DroneStore.h"
 
+#include "service/Endpoints.h"
 #include "service/Pending.h"
 #include "service/RestClient.h"
 #include "service/SessionStore.h"
@@ -17,7 +18,7 @@ QFuture<QJsonObject> DroneStore::getDroneList()
     RequestOptions options;
     options.headers.insert("Authorization",
                            "Bearer " + (teacherToken.isEmpty() ? m_session.token() : teacherToken).toUtf8());
-    const auto reply = m_rest.getInstance(true).get(QStringLiteral("/user/v1/drones"), options);
+    const auto reply = m_rest.getInstance(true).get(endpoints::Drones, options);
     return thenAlive(reply, this, [this](const QJsonObject &body) {
         const QJsonObject data = body.value(QLatin1String("data")).toObject();
         const QJsonArray records = data.value(QLatin1String("records")).toArray();
