@@ -2,6 +2,7 @@
 #include "control/ControlRoutes.h"
 #include "control/DemoScanner.h"
 #include "control/ScanCommand.h"
+#include "faults/RestFaults.h"
 #include "link/DroneControlRoutes.h"
 #include "link/DroneLinkRelay.h"
 #include "qr/SignIn.h"
@@ -112,6 +113,8 @@ int main(int argc, char *argv[])
     sim::DroneLinkRelay droneLink(school, tokens);
     QObject::connect(&server, &sim::SimServer::webSocketConnected, &droneLink, &sim::DroneLinkRelay::accept);
     sim::addDroneControlRoutes(server, droneLink);
+    sim::RestFaults restFaults;
+    sim::addRestFaultRoutes(server, restFaults);
 
     if (!server.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {
         std::fprintf(stderr, "pelmora-sim: cannot listen on 127.0.0.1:%s\n",

@@ -1,5 +1,6 @@
 #include "link/DroneControlRoutes.h"
 
+#include "faults/RestFaults.h"
 #include "link/DroneLinkRelay.h"
 #include "pilot/Flights.h"
 #include "pilot/ManualPilot.h"
@@ -83,6 +84,24 @@ void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
     });
     server.addRoute("POST", QStringLiteral("/sim/drones/{sn}/return-exercise"), [&relay](const HttpRequest &r) {
         return result(relay.startReturnExercise(r.args.value(0), 0));
+    });
+}
+
+void addRestFaultRoutes(SimServer &server, RestFaults &faults)
+{
+    server.addRoute("GET", QStringLiteral("/sim/rest-faults"), [&faults](const HttpRequest &) { return json(faults.mode().toJson()); });
+    server.addRoute("PUT", QStringLiteral("/sim/rest-faults"), [&faults](const HttpRequest &r) {
+        const auto b = body(r);
+        QString error = QStringLiteral("body must be a REST fault mode object");
+        const auto mode = b ? RestFaultMode::fromJson(*b, &error) : std::nullopt;
+        if (!mode)
+            return jsonError(400, 400, error);
+        faults.set(*mode);
+        return result({});
+    });
+    server.addRoute("DELETE", QStringLiteral("/sim/rest-faults"), [&faults](const HttpRequest &) {
+        faults.set({});
+        return result({});
     });
 }
 
