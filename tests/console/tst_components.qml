@@ -42,6 +42,8 @@ Item {
         }
     }
     Component { id: buttonComponent; Button {} }
+    Component { id: roleCardComponent; RoleCard {} }
+    Component { id: sideMenuComponent; SideMenu { width: 204; height: 400; items: [] } }
     Component { id: plateComponent; CutPlate {} }
 
     TestCase {
@@ -104,6 +106,29 @@ Item {
             const b = createTemporaryObject(buttonComponent, root, { "text": data.text })
             compare(b.height, 39)
             verify(b.width >= data.min)
+        }
+
+        function test_avatarThatFailsFallsBack() {
+            const card = createTemporaryObject(roleCardComponent, root, { "avatar": "/images/missing.jpg" })
+            const picture = findChild(card, "roleAvatarSource")
+            tryCompare(picture, "status", Image.Ready)
+            compare(picture.source.toString(), "qrc:/images/avatar.jpg")
+        }
+
+        function test_userIntroFields_data() {
+            return [
+                { tag: "no profile", intro: {}, role: "等级", name: "姓名", avatar: "/images/avatar.jpg" },
+                { tag: "empty texts", intro: { "name": "", "grade": "", "avatar": "" }, role: "等级", name: "姓名", avatar: "/images/avatar.jpg" },
+                { tag: "student", intro: { "id": 3, "name": "A", "grade": "B" }, role: "B", name: "A", avatar: "/images/avatar.jpg" },
+                { tag: "teacher", intro: { "name": "王", "grade": "教员（真）", "avatar": "http://127.0.0.1:1/a.jpg" }, role: "教员（真）", name: "王", avatar: "http://127.0.0.1:1/a.jpg" },
+            ]
+        }
+        function test_userIntroFields(data) {
+            const menu = createTemporaryObject(sideMenuComponent, root, { "userIntro": data.intro })
+            const card = findChild(menu, "roleCard")
+            compare(card.role, data.role)
+            compare(card.name, data.name)
+            compare(card.avatar, data.avatar)
         }
 
         function test_twoInstancesDrawIndependently() {

@@ -18,6 +18,7 @@ Item {
 
     Image {
         id: picture
+        objectName: "roleAvatarSource"
         visible: false
         asynchronous: true
         source: card.avatarUrl

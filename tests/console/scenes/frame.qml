@@ -38,6 +38,7 @@ Item {
     MainFrame {
         id: frame
         anchors.fill: parent
+        sideUnfolded: Qt.application.arguments.indexOf("--folded") < 0
         mapLayer: Rectangle {
             anchors.fill: parent
             gradient: Gradient {
