@@ -10,6 +10,11 @@ foreach(f IN LISTS pelmora_qml)
     if(head MATCHES "pragma Singleton")
         set_source_files_properties(${f} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
     endif()
+    # The sanitizer test build compiles QML at run time: ahead-of-time QML compilation would
+    # dominate its build time.
+    if(PELMORA_SANITIZE)
+        set_source_files_properties(${f} PROPERTIES QT_QML_SKIP_CACHEGEN TRUE)
+    endif()
 endforeach()
 
 qt_add_library(pelmora_ui STATIC)

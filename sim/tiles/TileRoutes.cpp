@@ -25,7 +25,7 @@ QList<TileLandmark> trainingGrounds(const School &school)
 
 void addTileRoutes(SimServer &server, School &school)
 {
-    server.addRoute("GET", QStringLiteral("/tiles"), [&school](const HttpRequest &request) {
+    const auto tile = [&school](const HttpRequest &request) {
         QueryFields query(request, {QStringLiteral("style"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
         for (const char *key : {"style", "x", "y", "z"})
             if (!query.has(QLatin1String(key)))
@@ -41,7 +41,10 @@ void addTileRoutes(SimServer &server, School &school)
             return badRequest(QStringLiteral("style 只支持 6（影像）和 8（路网注记）"));
         const QByteArray png = paintTile(TileStyle(style), int(x), int(y), int(z), trainingGrounds(school));
         return HttpReply{200, QByteArrayLiteral("image/png"), png, {{"Cache-Control", "max-age=86400"}}};
-    });
+    };
+    server.addRoute("GET", QStringLiteral("/tiles"), tile);
+    // The tile service's own layout: four servers "01".."04" under one base, "appmaptile?style=…".
+    server.addRoute("GET", QStringLiteral("/maptile/{server}/appmaptile"), tile);
 }
 
 } // namespace sim

@@ -24,6 +24,9 @@ public:
     Q_INVOKABLE void success(const QString &text, int durationMs = DefaultDurationMs, bool closable = false);
     Q_INVOKABLE void info(const QString &text, int durationMs = DefaultDurationMs, bool closable = false);
     Q_INVOKABLE void close(int id);
+    // kind: "error", "warning", "success" or "info".
+    Q_INVOKABLE void show(const QString &kind, const QString &text, int durationMs = DefaultDurationMs,
+                          bool closable = false);
 
     // Each item: {id, kind, text, closable}, oldest first.
     QVariantList items() const { return m_items; }
@@ -33,7 +36,6 @@ signals:
     void shown(const QString &kind, const QString &text);
 
 private:
-    void show(const QString &kind, const QString &text, int durationMs, bool closable);
 
     Clock &m_clock;
     QVariantList m_items;

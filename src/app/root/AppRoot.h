@@ -5,16 +5,31 @@
 #include <QStringList>
 #include <memory>
 
+class QNetworkAccessManager;
+class QSettings;
+
 namespace pelmora {
 
+class AudioPlayer;
+class AuthStore;
 class Clock;
-class Settings;
-class WindowOps;
-class UiBus;
+class CommonStore;
+class DroneLinkStore;
+class DroneStore;
+class ExamProgress;
+class FieldLayer;
+class MainMenu;
+class NamedObjectRegistry;
+class RestClient;
 class Router;
+class SecretStore;
+class SessionStore;
+class Settings;
 class SharedValues;
 class Toasts;
-class MainMenu;
+class UiBus;
+class VoicePrompter;
+class WindowOps;
 
 // Composition root: builds the application-wide single instances in start-up order, owns them,
 // wires them, and hands them to QML. Nothing else creates single instances.
@@ -35,19 +50,40 @@ public:
     Clock &clock() { return *m_clock; }
     Router &router() { return *m_router; }
     UiBus &bus() { return *m_bus; }
+    SessionStore &session() { return *m_session; }
+    DroneLinkStore &droneLink() { return *m_droneLink; }
 
 private:
     void created(const char *name) { m_creationOrder << QString::fromLatin1(name); }
+    void wireToasts();
     void registerWithQml();
 
     QStringList m_creationOrder;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<WindowOps> m_windowOps;
-    std::unique_ptr<UiBus> m_bus;
-    std::unique_ptr<Router> m_router;
-    std::unique_ptr<SharedValues> m_sharedValues;
     std::unique_ptr<Toasts> m_toasts;
+    std::unique_ptr<SharedValues> m_sharedValues;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<AudioPlayer> m_audio;
+
+    // The single instances, in start-up order.
+    std::unique_ptr<NamedObjectRegistry> m_registry;
+    std::unique_ptr<VoicePrompter> m_voice;
+    std::unique_ptr<SessionStore> m_session;
+    std::unique_ptr<UiBus> m_bus;
+    std::unique_ptr<RestClient> m_rest;
+    std::unique_ptr<DroneLinkStore> m_droneLink;
+    std::unique_ptr<FieldLayer> m_fieldLayer;
+
+    // Created with the interface.
+    std::unique_ptr<DroneStore> m_droneStore;
+    std::unique_ptr<CommonStore> m_commonStore;
+    std::unique_ptr<AuthStore> m_authStore;
+    std::unique_ptr<ExamProgress> m_examProgress;
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
