@@ -5,18 +5,26 @@
 #include "practical/FlightJudge.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace examtest;
 
 namespace {
 
 constexpr qint64 kFlightMs = 10 * 60 * 1000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+
+// CPU time of this thread: other processes on the machine disturb it less than wall time.
+qint64 cpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 // Exams flown one after another until ten minutes have passed: 10 positions and 10 attitudes a second.
 QList<RecordedFrame> tenMinuteFlight(JudgeField *field)
@@ -42,13 +50,12 @@ double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam)
     ExamWorld w(5, true, false);
     if (withExam)
         w.newExam();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = cpuNs();
     for (const auto &f : frames) {
         w.clock.advanceTo(f.t);
         w.link.handleFrame(f.frame);
     }
-    return double(timer.nsecsElapsed()) / double(frames.size());
+    return double(cpuNs() - start) / double(frames.size());
 }
 
 double best(const std::function<double()> &measure)
@@ -74,13 +81,12 @@ int main(int argc, char *argv[])
     const double exam = best([&] { return pipelineNsPerFrame(frames, true); });
     QString verdict;
     const double judgeMs = best([&] {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = cpuNs();
         QList<RecordedFrame> parsed;
         QString error;
         FlightJudge::parseFlight(jsonl, &parsed, &error);
         verdict = FlightJudge::judge(field, parsed).last();
-        return double(timer.nsecsElapsed()) / 1e6;
+        return double(cpuNs() - start) / 1e6;
     });
     const double bareFlightMs = bare * double(frames.size()) / 1e6;
 
@@ -89,7 +95,7 @@ int main(int argc, char *argv[])
     std::printf("telemetry pipeline (decoder + state):  %8.2f us/frame\n", bare / 1000);
     std::printf("  with exam monitors + chart:           %8.2f us/frame  ratio %.2f  (+%.0f %%, target <= +20 %%)\n",
                 exam / 1000, exam / bare, (exam / bare - 1) * 100);
-    std::printf("judge 10-min 10 Hz flight (parse + judge): %8.1f ms  ratio to bare pipeline %.2f  (target well under 1000 ms)\n",
+    std::printf("judge 10-min 10 Hz flight (parse + judge): %8.1f ms CPU  ratio to bare pipeline %.2f  (target well under 1000 ms)\n",
                 judgeMs, judgeMs / bareFlightMs);
     return 0;
 }

@@ -32,10 +32,10 @@ double wrap180(double deg)
     return deg;
 }
 
-QString fixed(double v, int decimals, const char *unit)
-{
-    return QString::number(v, 'f', decimals) + QString::fromUtf8(unit);
-}
+constexpr QStringView kMetres = u"m";
+constexpr QStringView kDegrees = u"°";
+constexpr QStringView kDegreesPerSecond = u"°/s";
+constexpr QStringView kMetresPerSecond = u"m/s";
 
 geo::LngLat at(const PositionSample &p) { return {p.lng, p.lat}; }
 
@@ -139,7 +139,7 @@ void ExamMonitors::testEnterCenter()
     if (!m_enterCenter || !m_position.hasLngLat() || !mid)
         return;
     const double v = metres(*mid, at(m_position));
-    m_progress.updateStats({{ExamStat::NearCenter, fixed(v, 1, "m")}});
+    m_progress.updateStats({{ExamStat::NearCenter, v, 1, kMetres}});
     raise(m_enterCenter, v < kBucketRadius ? "RANGE_VALID" : "RANGE_INVALID");
 }
 
@@ -151,7 +151,7 @@ void ExamMonitors::testDroneDir()
     const double tail = geo::bearing(*m_field.center2(), *m_field.center1()) + 90;
     const double x = std::abs(wrap180(m_attitude.yaw - tail));
     const double z = cross(minus(plane->center2, plane->center1), heading(m_attitude.yaw));
-    m_progress.updateStats({{ExamStat::AlignTailAngle, fixed(x, 0, "°")}});
+    m_progress.updateStats({{ExamStat::AlignTailAngle, x, 0, kDegrees}});
     raise(m_droneDir, z > 0 && x <= kTailTolerance ? "DIR_VALID" : "DIR_INVALID");
 }
 
@@ -173,7 +173,7 @@ void ExamMonitors::testRotation()
                 delta += 360;
             m_turn += delta;
             m_lastYaw = yaw;
-            m_progress.updateStats({{ExamStat::Rotation, fixed(m_turn, 0, "°")}});
+            m_progress.updateStats({{ExamStat::Rotation, m_turn, 0, kDegrees}});
             const double turned = std::abs(m_turn);
             if (m_progress.rotationBase().isEmpty() && turned >= kSpinStart) {
                 m_progress.initRotation(m_turn > 0 ? 1 : -1);
@@ -183,7 +183,7 @@ void ExamMonitors::testRotation()
             bool tooSlow = false;
             if (turned >= kSpinStart && !std::isnan(m_attitude.yawSpeed)) {
                 const double rate = std::abs(m_attitude.yawSpeed);
-                m_progress.updateStats({{ExamStat::AngleSpeed, fixed(rate, 0, "°/s")}});
+                m_progress.updateStats({{ExamStat::AngleSpeed, rate, 0, kDegreesPerSecond}});
                 if (rate < kMinTurnRate) {
                     fire(m_lowTurnRate, sink, "ROTATION_SPEED_LOW");
                     tooSlow = true;
@@ -204,7 +204,7 @@ void ExamMonitors::testRotation()
     // Horizontal drift.
     if (base.hasLng() && m_position.hasLngLat()) {
         const double dh = round2(metres({base.lng, base.lat}, at(m_position)));
-        m_progress.updateStats({{ExamStat::HOffset, fixed(dh, 1, "m")}});
+        m_progress.updateStats({{ExamStat::HOffset, dh, 1, kMetres}});
         if (dh > kSpinDrift)
             fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
     }
@@ -215,7 +215,7 @@ void ExamMonitors::testVerticalDrift(double baseHeight, const ExamEventSink &sin
     if (!m_position.hasHeight())
         return;
     const double dv = round2(std::abs(m_position.height - baseHeight));
-    m_progress.updateStats({{ExamStat::VOffset, fixed(dv, 1, "m")}});
+    m_progress.updateStats({{ExamStat::VOffset, dv, 1, kMetres}});
     if (dv > kHeightDrift)
         fire(m_verticalDrift, sink, "V_OFFSET_INVALID");
 }
@@ -249,7 +249,7 @@ void ExamMonitors::testCircleFlight()
     const geo::LngLat drone = at(m_position);
     // Radial deviation.
     const double e = round2(std::abs(m_field.radius() - metres(*centre, drone)));
-    m_progress.updateStats({{ExamStat::HOffset, fixed(e, 1, "m")}});
+    m_progress.updateStats({{ExamStat::HOffset, e, 1, kMetres}});
     if (e > m_field.hOffset())
         fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
 
@@ -263,7 +263,7 @@ void ExamMonitors::testCircleFlight()
     if (m_position.hasSpeed() && norm > 0) {
         const geo::Vec2 t = base.circleSn == 1 ? geo::Vec2{-r.y / norm, r.x / norm} : geo::Vec2{r.y / norm, -r.x / norm};
         const double w = m_position.sx * t.x + m_position.sy * t.y;
-        m_progress.updateStats({{ExamStat::TangentSpeed, fixed(w, 1, "m/s")}});
+        m_progress.updateStats({{ExamStat::TangentSpeed, w, 1, kMetresPerSecond}});
         if (w < kMinTangentSpeed)
             fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("slow")}});
         else if (w > kMaxTangentSpeed)
@@ -273,7 +273,7 @@ void ExamMonitors::testCircleFlight()
     if (m_attitude.hasYaw() && norm > 0) {
         const double alpha = geo::radToDeg(geo::vectorAngle(r, heading(m_attitude.yaw)));
         const double g = std::abs(alpha - 90);
-        m_progress.updateStats({{ExamStat::TangentAngle, fixed(g, 1, "°")}});
+        m_progress.updateStats({{ExamStat::TangentAngle, g, 1, kDegrees}});
         if (g > kTangentTolerance)
             fire(m_tangentAngle, sink, "TANGENT_ANGLE_INVALID");
     }

@@ -2,11 +2,15 @@
 
 #include "practical/FieldLayer.h"
 
+#include <cmath>
+#include <limits>
+
 namespace pelmora {
 
 ExamProgress::ExamProgress(Clock &clock, FieldLayer *field, QObject *parent)
     : QObject(parent), m_clock(clock), m_field(field)
 {
+    m_shown.fill(std::numeric_limits<double>::quiet_NaN());
 }
 
 void ExamProgress::updateStage(const QString &name)
@@ -43,15 +47,19 @@ void ExamProgress::errorHandler(const QString &text, int lostCount, const QVaria
         emit voicePromptChanged();
 }
 
-void ExamProgress::updateStats(std::initializer_list<std::pair<ExamStat, QString>> members)
+void ExamProgress::updateStats(std::initializer_list<StatUpdate> members)
 {
     bool changed = false;
-    for (const auto &[member, value] : members) {
-        QString &slot = statSlot(m_stats, member);
-        if (slot != value) {
-            slot = value;
-            changed = true;
-        }
+    for (const StatUpdate &u : members) {
+        // Text is made only when the shown value changes: this runs on every telemetry update.
+        const double scale = std::pow(10.0, u.decimals);
+        const double rounded = std::round(u.value * scale) / scale;
+        double &shown = m_shown[size_t(u.member)];
+        if (rounded == shown)
+            continue;
+        shown = rounded;
+        statSlot(m_stats, u.member) = QString::number(u.value, 'f', u.decimals).append(u.unit);
+        changed = true;
     }
     // One timer at a time: when it fires early it waits out the rest of the last write's second.
     m_statsDeadline = m_clock.now() + kStatsLifetimeMs;
@@ -86,6 +94,7 @@ void ExamProgress::armStatsExpiry(qint64 ms)
             armStatsExpiry(left);
             return;
         }
+        m_shown.fill(std::numeric_limits<double>::quiet_NaN());
         if (m_stats == ExamStats{})
             return;
         m_stats = ExamStats{};

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -45,7 +46,7 @@ public:
     void errorHandler(const QString &text, int lostCount, const QVariantMap &event);
     static QString mapPrompt(const QString &text, int lostCount, const QVariantMap &event);
     // Merges the given members; all return to "N/A" 1000 ms after the last call.
-    void updateStats(std::initializer_list<std::pair<ExamStat, QString>> members);
+    void updateStats(std::initializer_list<StatUpdate> members);
 
     // Records the spin base at the first telemetry position that has a longitude.
     void initRotation(int sign);
@@ -80,6 +81,7 @@ private:
     ExamStats m_stats;
     TimerHandle m_statsExpiry;
     bool m_statsTimerArmed = false;
+    std::array<double, kExamStatCount> m_shown; // the rounded values behind the texts, NaN when "N/A"
     qint64 m_statsDeadline = 0;
     RotationBase m_rotationBase;
     PathFollowingBase m_pathFollowingBase;

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,15 @@ public:
 
 // One member of ExamStats, for partial updates.
 enum class ExamStat { NearCenter, AlignTailAngle, Rotation, AngleSpeed, HOffset, VOffset, TangentSpeed, TangentAngle };
+inline constexpr int kExamStatCount = 8;
+
+// A measurement for one ExamStats member: shown with `decimals` decimals followed by `unit`.
+struct StatUpdate {
+    ExamStat member;
+    double value;
+    int decimals;
+    QStringView unit;
+};
 
 // Where and in which direction the current spin began; empty while sign is 0.
 struct RotationBase {

@@ -76,8 +76,9 @@ void PraxisFlightExam::onPosition(const PositionSample &p)
     const bool heightChanged = p.hasHeight() && !(p.height == m_lastHeight);
     m_lastHeight = p.height;
     if (heightChanged && p.height >= kTakeOffHeight && isActive(QStringLiteral("idle")))
-        m_machine->submitEvent(QStringLiteral("TAKEN_OFF"));
-    drain();
+        send(QStringLiteral("TAKEN_OFF"));
+    else if (m_model->takeSubmitted())
+        drain();
 }
 
 void PraxisFlightExam::onAttitude(const AttitudeSample &a)
@@ -85,7 +86,8 @@ void PraxisFlightExam::onAttitude(const AttitudeSample &a)
     if (!isRunning())
         return;
     m_monitors.onAttitude(a);
-    drain();
+    if (m_model->takeSubmitted())
+        drain();
 }
 
 void PraxisFlightExam::drain() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }

@@ -73,8 +73,10 @@ void PraxisFlightModel::resetPathFollowingTrack()
 
 void PraxisFlightModel::submit(const QString &event, const QVariant &data)
 {
-    if (m_live && stateMachine())
-        stateMachine()->submitEvent(event, data);
+    if (!m_live || !stateMachine())
+        return;
+    m_submitted = true;
+    stateMachine()->submitEvent(event, data);
 }
 
 ExamEventSink PraxisFlightModel::input()

@@ -6,6 +6,7 @@
 #include <map>
 #include <QScxmlCppDataModel>
 #include <functional>
+#include <utility>
 
 namespace pelmora {
 
@@ -30,6 +31,9 @@ public:
     bool isReverseRotation() const { return m_isReverseRotation; }
     int pathFollowingLostCount() const { return m_pathFollowingLostCount; }
     int pathFollowingCircleCount() const { return m_pathFollowingCircleCount; }
+
+    // Whether events were submitted since the last call (the owner then lets the machine run).
+    bool takeSubmitted() { return std::exchange(m_submitted, false); }
 
     // Cancels every timer and stops every monitor this machine started.
     void shutDown();
@@ -103,6 +107,7 @@ private:
     std::map<QString, Timer> m_timers;
     quint64 m_generation = 0;
     bool m_live = true;
+    bool m_submitted = false;
 
     int m_lostCount = 0;
     bool m_isReverseRotation = false;
