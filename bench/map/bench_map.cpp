@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -201,6 +202,27 @@ int main(int argc, char **argv)
         tiltedPicture.save(snapshotDir + QStringLiteral("/map-tilted.png"));
         flatPicture.save(snapshotDir + QStringLiteral("/map-flat.png"));
         tilesOnly.save(snapshotDir + QStringLiteral("/map-tiles-only.png"));
+        // The item in a window, as the scene graph shows it: the drone (yaw 90) and home, the
+        // map zoomed in, turned to bearing 30 and tilted, then seen from straight above.
+        for (VectorLayer *l : map.layers())
+            l->setVisible(l->name() == QLatin1String("realtimeDroneLayer") || l->name() == QLatin1String("circles"));
+        QQuickWindow window;
+        window.resize(1280, 900);
+        map.setParentItem(window.contentItem());
+        window.show();
+        drone.update(kCentre.lng, kCentre.lat, 90);
+        drone.setHome(kCentre.lng - 0.0003, kCentre.lat - 0.0002);
+        const auto shoot = [&](const ViewTarget &view, const QString &name) {
+            map.setView(view);
+            loadAll(map);
+            map.update();
+            QCoreApplication::processEvents();
+            window.grabWindow().save(snapshotDir + name);
+        };
+        shoot({kCentre, 19.5, 30.0, 45.0}, QStringLiteral("/window-tilted.png"));
+        shoot({kCentre, 19.5, 30.0, 0.0}, QStringLiteral("/window-rotated.png"));
+        shoot({kCentre, 17.0, -60.0, 86.0}, QStringLiteral("/window-steepest.png"));
+        map.setParentItem(nullptr);
     }
     return 0;
 }

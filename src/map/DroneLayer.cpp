@@ -40,7 +40,7 @@ void DroneLayer::attach(MapView *map)
 {
     if (!map || m_map)
         return;
-    VectorLayer *layer = map->layer(kLayerName);
+    VectorLayer *layer = map->findLayer(kLayerName);
     if (!layer) {
         layer = map->createLayer(kLayerName, kOrder);
         for (auto [id, style] : {std::pair{kHomeId, homeMarkerStyle()}, std::pair{kDroneId, droneMarkerStyle()}}) {

@@ -267,7 +267,7 @@ QString MapView::exportJpeg()
 VectorLayer *MapView::createLayer(const QString &name, int order, bool ignoreHeights)
 {
     Q_UNUSED(ignoreHeights) // the map draws everything on the ground
-    if (VectorLayer *existing = layer(name))
+    if (VectorLayer *existing = findLayer(name))
         return existing;
     auto *created = new VectorLayer(name, order);
     addLayer(created);
@@ -289,7 +289,7 @@ void MapView::addLayer(VectorLayer *layer)
     contentChanged();
 }
 
-VectorLayer *MapView::layer(const QString &name) const
+VectorLayer *MapView::findLayer(const QString &name) const
 {
     for (VectorLayer *l : m_layers)
         if (l->name() == name)
@@ -299,7 +299,7 @@ VectorLayer *MapView::layer(const QString &name) const
 
 void MapView::removeLayer(const QString &name)
 {
-    VectorLayer *l = layer(name);
+    VectorLayer *l = findLayer(name);
     if (!l)
         return;
     if (m_infoGeometry && m_infoGeometry->layer() == l)

@@ -104,7 +104,8 @@ public:
     // Layers by name. createLayer returns the existing layer of that name, if any.
     Q_INVOKABLE pelmora::VectorLayer *createLayer(const QString &name, int order = 0, bool ignoreHeights = true);
     void addLayer(VectorLayer *layer);
-    Q_INVOKABLE pelmora::VectorLayer *layer(const QString &name) const;
+    // Named findLayer, not layer: QQuickItem already has a "layer" property.
+    Q_INVOKABLE pelmora::VectorLayer *findLayer(const QString &name) const;
     Q_INVOKABLE void removeLayer(const QString &name);
     QList<VectorLayer *> layers() const { return m_layers; }
 

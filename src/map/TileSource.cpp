@@ -6,7 +6,7 @@
 
 namespace pelmora {
 
-Q_LOGGING_CATEGORY(lcTiles, "pelmora.map")
+Q_LOGGING_CATEGORY(lcTiles, "pelmora.map", QtInfoMsg)
 
 namespace {
 constexpr int kMemoryKb = 128 * 1024;

@@ -39,7 +39,7 @@ private slots:
         map.setRegistry(&registry);
         map.loadTiles();
         QVERIFY(drone.isReady());
-        VectorLayer *layer = map.layer(QStringLiteral("realtimeDroneLayer"));
+        VectorLayer *layer = map.findLayer(QStringLiteral("realtimeDroneLayer"));
         QVERIFY(layer);
         QCOMPARE(layer->order(), 10);
         QVERIFY(!drone.home()->isVisible());

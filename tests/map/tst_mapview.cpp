@@ -168,7 +168,7 @@ private slots:
         MapView map;
         VectorLayer *a = map.createLayer(QStringLiteral("fieldLayer"));
         QCOMPARE(map.createLayer(QStringLiteral("fieldLayer"), 3), a);
-        QCOMPARE(map.layer(QStringLiteral("fieldLayer")), a);
+        QCOMPARE(map.findLayer(QStringLiteral("fieldLayer")), a);
         a->addMarker(QStringLiteral("p"), QPointF(kCentre.lng, kCentre.lat));
         a->addCircle(QStringLiteral("c"), QPointF(kCentre.lng, kCentre.lat), 50);
         QCOMPARE(a->geometries().size(), 2);
@@ -176,7 +176,7 @@ private slots:
         a->removeById(QStringLiteral("p"));
         QCOMPARE(a->geometries().size(), 1);
         map.removeLayer(QStringLiteral("fieldLayer"));
-        QCOMPARE(map.layer(QStringLiteral("fieldLayer")), nullptr);
+        QCOMPARE(map.findLayer(QStringLiteral("fieldLayer")), nullptr);
     }
 
     // Positions that are NaN or out of range are ignored, never drawn at 0,0.
