@@ -111,6 +111,8 @@ void SessionStore::setTeacher(const QJsonValue &id, const QString &token)
     emit teacherChanged();
 }
 
+QStringList SessionStore::secretKeys() { return {kToken, kTeacherToken}; }
+
 bool SessionStore::tokenIsValid(const QString &token, qint64 nowMs)
 {
     const QStringList parts = token.split(QLatin1Char('.'));

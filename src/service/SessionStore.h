@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -61,6 +62,8 @@ public:
     Q_INVOKABLE void snapshotTeacher();
     Q_INVOKABLE void removeTeacherAuth();
 
+    // The keys this store keeps in the SecretStore (for makeSecretStore).
+    static QStringList secretKeys();
     // True when token is a JWT whose payload's `exp` (seconds) lies after nowMs.
     static bool tokenIsValid(const QString &token, qint64 nowMs);
     static UserIntro introOf(const QJsonObject &userInfo);

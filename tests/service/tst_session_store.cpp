@@ -186,6 +186,19 @@ private slots:
         QVERIFY(w.session->teacherToken().isEmpty());
     }
 
+    void withoutCredentialStoreSecretsGoToAPrivateFile()
+    {
+        QTemporaryDir dir;
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        auto secrets = makeSecretStore(dir.path(), SessionStore::secretKeys());
+        secrets->write(QStringLiteral("token"), QStringLiteral("abc"));
+        const QString path = dir.filePath(QStringLiteral("secrets.json"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(FileSecretStore(path).read(QStringLiteral("token")), QStringLiteral("abc"));
+    }
+
     void notifiesOnce()
     {
         World w;
