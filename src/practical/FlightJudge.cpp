@@ -21,6 +21,9 @@ namespace {
 
 // How far the two centres may be from two radii (rounded to whole metres), as in the field editor.
 constexpr double kCentreDistanceTolerance = 0.2;
+// A recording longer than this is not one exam; bounding it also bounds the virtual time (and the
+// repeated prompts) the judge has to run through.
+constexpr qint64 kMaxFlightSpanMs = 24 * 3600 * 1000;
 
 bool readNumber(const QJsonObject &o, const char *key, double *out, QString *error)
 {
@@ -102,6 +105,10 @@ bool FlightJudge::parseFlight(const QByteArray &jsonLines, QList<RecordedFrame> 
         }
         if (qint64(ms) < last) {
             *error = where + QStringLiteral("frames out of time order (%1 after %2)").arg(qint64(ms)).arg(last);
+            return false;
+        }
+        if (!out.isEmpty() && qint64(ms) - out.first().t > kMaxFlightSpanMs) {
+            *error = where + QStringLiteral("more than 24 hours after the first frame");
             return false;
         }
         last = qint64(ms);

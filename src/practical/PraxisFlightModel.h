@@ -51,6 +51,8 @@ private:
 
     // Guards.
     bool nonreversed() const { return !m_isReverseRotation; }
+    // 非教员执照（机头方向向前飞）: every candidate flies nose first, so the instructor branch (reverse
+    // spin, backward figure-eight) is defined but never entered.
     bool nonInstructorLicence() const { return true; }
     bool firstPathFollowing() const { return m_pathFollowingLostCount == 0; }
     bool isPathFollowingFinish() const { return m_pathFollowingCircleCount >= 2; }

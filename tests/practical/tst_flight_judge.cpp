@@ -53,6 +53,8 @@ void TstFlightJudge::badFlight_data()
     QTest::newRow("no frame") << (first + R"({"t":200})") << "flight line 2: \"frame\" is missing";
     QTest::newRow("t not a number") << (first + R"({"t":"200","frame":"{}"})") << "flight line 2: \"t\" is missing";
     QTest::newRow("fractional t") << (first + R"({"t":200.5,"frame":"{}"})") << "flight line 2: \"t\" is missing";
+    QTest::newRow("a day later") << (first + R"({"t":86400101,"frame":"{}"})")
+                                 << "flight line 2: more than 24 hours after the first frame";
     QTest::newRow("out of order") << (first + "\n" + R"({"t":99,"frame":"{}"})")
                                   << "flight line 3: frames out of time order (99 after 100)";
 }
