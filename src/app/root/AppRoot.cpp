@@ -9,6 +9,7 @@
 #include "app/UiBus.h"
 #include "link/DroneLinkStore.h"
 #include "link/WebSocketLinkSocket.h"
+#include "map/MapTypes.h"
 #include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
 #include "practical/ExamProgress.h"
@@ -121,7 +122,7 @@ template <typename T> static void exposeSingleton(const char *name, T *object)
 
 void AppRoot::registerWithQml()
 {
-    qmlRegisterType<MapView>("Pelmora", 1, 0, "MapView");
+    registerMapTypes(); // MapView, DroneLayer, MapToolbarActions and the map's layer and geometry types
     exposeSingleton("Shell", m_windowOps.get());
     exposeSingleton("Settings", m_settings.get());
     exposeSingleton("Registry", m_registry.get());
