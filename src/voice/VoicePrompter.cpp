@@ -5,6 +5,7 @@
 #include "voice/AudioPlayer.h"
 
 #include <QLoggingCategory>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcVoice, "pelmora.voice")
 
@@ -63,8 +64,14 @@ void VoicePrompter::alarmFaultWords(quint32 errors1, quint32 errors2, quint32 er
     const quint32 words[] = {errors1, errors2, errors3};
     for (int i = 0; i < 3; ++i) {
         if (words[i] != 0)
-            alarmThrottle(alarmText(i + 1, words[i]));
+            alarmFault(i + 1, words[i]);
     }
+}
+
+void VoicePrompter::alarmFault(int word, qint64 value)
+{
+    const bool inRange = value >= 0 && value <= qint64(std::numeric_limits<quint32>::max());
+    alarmThrottle(inRange ? alarmText(word, quint32(value)) : QString());
 }
 
 void VoicePrompter::enqueue(const QString &path)

@@ -39,6 +39,9 @@ public:
     Q_INVOKABLE void alarmThrottle(const QString &text);
     // One SYS_STATUS: for each non-zero fault word in order, alarmThrottle with its table's text.
     void alarmFaultWords(quint32 errors1, quint32 errors2, quint32 errors3);
+    // One non-zero fault word (1..3) of a SYS_STATUS; a value without an alarm (any value outside
+    // the table, -1 included) is silent but counts for the throttle.
+    void alarmFault(int word, qint64 value);
 
     // The play queue: enqueue appends a recording, jumpQueue puts it before all others.
     void enqueue(const QString &path);

@@ -165,6 +165,18 @@ private slots:
         QTEST(w.heard(), "heard");
     }
 
+    void singleFaultWord()
+    {
+        VoiceWorld w;
+        w.voice.alarmFault(1, -1); // no alarm possible: silent, but counted
+        w.clock.advance(2000);
+        w.voice.alarmFault(3, 4);
+        QVERIFY(w.player.played.isEmpty());
+        w.clock.advance(1100);
+        w.voice.alarmFault(3, 4);
+        QCOMPARE(w.heard(), QStringList{"e:imu1数据异常"});
+    }
+
     void persistentFaultRepeatsAboutEveryThreeSeconds()
     {
         VoiceWorld w;
