@@ -136,7 +136,9 @@ int main(int argc, char **argv)
     MapView map;
     map.setSize(QSizeF(1280, 900));
     map.setCacheFolder(cache.path());
-    map.setTileUrlTemplate(stub.urlTemplate());
+    // --tiles BASE takes the tiles from another service (for example pelmora-sim's "/maptile/{s}/").
+    const int tilesAt = args.indexOf(QStringLiteral("--tiles"));
+    map.setTileUrlTemplate(tilesAt > 0 ? args.value(tilesAt + 1) : stub.urlTemplate());
     NamedObjectRegistry registry;
     map.setRegistry(&registry);
     DroneLayer drone;
