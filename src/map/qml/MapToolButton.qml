@@ -4,6 +4,7 @@ import QtQuick
 Item {
     id: button
     property string icon
+    objectName: icon
     property string tip
     signal clicked()
     width: 18
