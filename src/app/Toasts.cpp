@@ -11,9 +11,20 @@ void Toasts::info(const QString &text, int durationMs, bool closable) { show("in
 
 void Toasts::show(const QString &kind, const QString &text, int durationMs, bool closable)
 {
+    const int delay = durationMs > 0 ? durationMs : DefaultDurationMs;
+    // The same message raised again while it is shown (several requests failing alike) stays one
+    // toast and starts its time again.
+    for (const QVariant &item : std::as_const(m_items)) {
+        const QVariantMap m = item.toMap();
+        if (m.value("kind").toString() == kind && m.value("text").toString() == text) {
+            const int id = m.value("id").toInt();
+            m_timers[id] = m_clock.after(delay, [this, id] { close(id); });
+            return;
+        }
+    }
     const int id = m_nextId++;
     m_items.append(QVariantMap{{"id", id}, {"kind", kind}, {"text", text}, {"closable", closable}});
-    m_timers.emplace(id, m_clock.after(durationMs > 0 ? durationMs : DefaultDurationMs, [this, id] { close(id); }));
+    m_timers.emplace(id, m_clock.after(delay, [this, id] { close(id); }));
     Q_EMIT itemsChanged();
     Q_EMIT shown(kind, text);
 }

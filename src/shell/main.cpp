@@ -1,5 +1,6 @@
 #include "app/root/AppRoot.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -13,6 +14,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("com.Pelmora.app"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The display font, with the system's CJK font for characters it lacks.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/gkai00mp.ttf"));
+    QGuiApplication::setFont(QFont(QStringList{QStringLiteral("AR PL KaitiM GB"), QStringLiteral("WenQuanYi Micro Hei")}));
 
     pelmora::AppRoot root;
     QString error;

@@ -74,6 +74,21 @@ private slots:
         QCOMPARE(router.currentPath(), QStringLiteral("/"));
     }
 
+    void aRepeatedMessageStaysOneToastAndRestartsItsTime()
+    {
+        ManualClock clock;
+        Toasts toasts(clock);
+        toasts.warning("登录凭证无效，请重新扫码登录", 5000);
+        clock.advance(4000);
+        toasts.warning("登录凭证无效，请重新扫码登录", 5000);
+        toasts.error("登录凭证无效，请重新扫码登录"); // another kind is another toast
+        QCOMPARE(toasts.items().size(), 2);
+        clock.advance(4999);
+        QCOMPARE(toasts.items().size(), 1);
+        clock.advance(1);
+        QCOMPARE(toasts.items().size(), 0);
+    }
+
     void toastsExpireAfterTheirDuration()
     {
         ManualClock clock;

@@ -1,5 +1,6 @@
 // Renders the station offscreen at a route and writes a PNG, for looking at screens without a display.
 #include "app/Router.h"
+#include "app/UiBus.h"
 #include "app/root/AppRoot.h"
 
 #include <QCommandLineParser>

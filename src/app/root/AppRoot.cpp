@@ -10,7 +10,7 @@
 #include "link/DroneLinkStore.h"
 #include "link/WebSocketLinkSocket.h"
 #include "map/MapTypes.h"
-#include "map/MapView.h"
+#include "map/MapTypes.h"
 #include "map/NamedObjectRegistry.h"
 #include "practical/ExamProgress.h"
 #include "practical/FieldLayer.h"
@@ -84,6 +84,7 @@ AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
     m_commonStore = std::make_unique<CommonStore>(*m_rest, *m_droneStore);
     m_authStore = std::make_unique<AuthStore>(*m_rest, *m_session, *m_clock, [this] { m_commonStore->precondition(); });
     m_examProgress = std::make_unique<ExamProgress>(*m_clock, m_fieldLayer.get());
+    m_examProgress->setSpeech([voice = m_voice.get()](const QString &text) { voice->speech(text); });
     m_mainMenu = std::make_unique<MainMenu>(
         *m_bus, *m_router, *m_toasts, [this] { return m_session->isStudent(); },
         [this] { return m_droneLink->isConnected(); });
