@@ -104,7 +104,9 @@ double cpuMs()
 }
 
 // Median milliseconds (CPU) of frames drawn after step(i) changed something.
-double medianFrame(MapView &map, int frames, const std::function<void(int)> &step, bool withLayers, QImage *last)
+// worst: the slowest frame (the mosaic is composed again when the tiles in view change).
+double medianFrame(MapView &map, int frames, const std::function<void(int)> &step, bool withLayers, QImage *last,
+                   double *worst = nullptr)
 {
     QImage frame(1280, 900, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
@@ -119,6 +121,8 @@ double medianFrame(MapView &map, int frames, const std::function<void(int)> &ste
     if (last)
         *last = frame;
     std::sort(times.begin(), times.end());
+    if (worst)
+        *worst = times.back();
     return times[times.size() / 2];
 }
 
@@ -171,7 +175,8 @@ int main(int argc, char **argv)
     map.setView({kCentre, 18.0, 30.0, 45.0});
     const int tiltedTiles = tilesInView();
     const double tiltedTilesOnly = medianFrame(map, frames, pan(45), false, &tilesOnly);
-    const double tiltedAll = medianFrame(map, frames, pan(45), true, &tiltedPicture);
+    double tiltedWorst = 0;
+    const double tiltedAll = medianFrame(map, frames, pan(45), true, &tiltedPicture, &tiltedWorst);
     const double flatTilesOnly = medianFrame(map, frames, pan(0), false, nullptr);
     const double flatAll = medianFrame(map, frames, pan(0), true, &flatPicture);
     map.setView({kCentre, 18.0, 30.0, 45.0});
@@ -184,6 +189,8 @@ int main(int argc, char **argv)
     std::printf("  pitch 45, bearing 30, panning: tiles alone %.2f ms, everything %.2f ms, ratio %.2f (target <= 1.5; "
                 "frame target < 33 ms)\n",
                 tiltedTilesOnly, tiltedAll, tiltedAll / tiltedTilesOnly);
+    std::printf("  pitch 45 panning, slowest frame (tiles in view changed, mosaic composed again): %.2f ms\n",
+                tiltedWorst);
     std::printf("  pitch 0, bearing 30, panning:  tiles alone %.2f ms, everything %.2f ms, ratio %.2f (frame target < "
                 "16 ms)\n",
                 flatTilesOnly, flatAll, flatAll / flatTilesOnly);
