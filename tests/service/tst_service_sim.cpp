@@ -12,6 +12,7 @@
 #include "support/SimProcess.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
@@ -87,19 +88,25 @@ struct Station {
         auth = std::make_unique<AuthStore>(*rest, *session, clock, [this] { common->precondition(); });
     }
 
-    // The control interface plays a phone scanning the shown QR code.
-    bool scan(const QUrl &baseUrl, const QString &account)
+    // A call of the simulator's control interface ("/sim/...", beside the service's "/api").
+    bool control(const QUrl &baseUrl, const QByteArray &verb, const QString &path, const QJsonObject &body)
     {
         QUrl url = baseUrl;
-        url.setPath(QStringLiteral("/sim/scan"));
+        url.setPath(path);
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const QJsonObject body{{"sceneId", auth->qrInfo().value("sceneId").toVariant().toString()}, {"account", account}};
-        QNetworkReply *reply = network.post(request, QJsonDocument(body).toJson());
+        QNetworkReply *reply = network.sendCustomRequest(request, verb, QJsonDocument(body).toJson());
         QSignalSpy done(reply, &QNetworkReply::finished);
         const bool ok = done.wait(10000) && reply->error() == QNetworkReply::NoError;
         reply->deleteLater();
         return ok;
+    }
+
+    // Plays a phone scanning the shown QR code.
+    bool scan(const QUrl &baseUrl, const QString &account)
+    {
+        const QString sceneId = auth->qrInfo().value("sceneId").toVariant().toString();
+        return control(baseUrl, "POST", QStringLiteral("/sim/scan"), {{"sceneId", sceneId}, {"account", account}});
     }
 
     // Opens the QR dialog, scans it with account and polls until signed in; "" or what went wrong.
@@ -230,6 +237,8 @@ private slots:
         QVERIFY(!failureOf(envs));
     }
 
+    // The simulator's REST fault modes are not served yet: the HTML page and the silent service
+    // are played by a local stub on 127.0.0.1.
     void htmlErrorBodyHasNoMsg()
     {
         StubHttpServer stub(StubHttpServer::response(502, "text/html", "<html><body>502 Bad Gateway</body></html>"));
