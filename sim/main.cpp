@@ -115,6 +115,11 @@ int main(int argc, char *argv[])
     sim::addDroneControlRoutes(server, droneLink);
     sim::RestFaults restFaults;
     sim::addRestFaultRoutes(server, restFaults);
+    if (parser.isSet(QStringLiteral("demo"))) {
+        // Something to watch in the demo: the first drone flies the exam over field 1, the second hovers.
+        droneLink.setFlight(QStringLiteral("PLM24A0001"), QStringLiteral("exam"), 1);
+        droneLink.setFlight(QStringLiteral("PLM24A0002"), QStringLiteral("hover"), std::nullopt);
+    }
 
     if (!server.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {
         std::fprintf(stderr, "pelmora-sim: cannot listen on 127.0.0.1:%s\n",

@@ -2,6 +2,8 @@
 #include "app/Router.h"
 #include "app/UiBus.h"
 #include "app/root/AppRoot.h"
+#include "link/DroneLinkStore.h"
+#include "service/SessionStore.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -32,6 +34,11 @@ int main(int argc, char *argv[])
                       QStringLiteral("ms"), QStringLiteral("2500")});
     parser.addOption({QStringLiteral("emit"), QStringLiteral("UI bus event to emit before the shot (name[=true|false])."),
                       QStringLiteral("event")});
+    parser.addOption({QStringLiteral("link"),
+                      QStringLiteral("Link the drone with this serial once a teacher is signed in (with the demo "
+                                     "simulator, --emit showQr signs in by itself)."),
+                      QStringLiteral("sn")});
+    parser.addOption({QStringLiteral("follow"), QStringLiteral("Keep the map centred on the linked drone.")});
     parser.process(app);
 
     const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
@@ -54,6 +61,22 @@ int main(int argc, char *argv[])
         const QString name = event.section(QLatin1Char('='), 0, 0);
         const QString value = event.section(QLatin1Char('='), 1);
         root.bus().publish(name, value.isEmpty() ? QJSValue() : QJSValue(value == QLatin1String("true")));
+    }
+
+    const QString sn = parser.value(QStringLiteral("link"));
+    const auto linkWhenSignedIn = [&] {
+        if (!sn.isEmpty() && !root.session().teacherToken().isEmpty() && !root.droneLink().isConnected()
+            && !root.droneLink().isConnecting())
+            root.droneLink().connect(sn);
+    };
+    QObject::connect(&root.session(), &pelmora::SessionStore::teacherChanged, &app, linkWhenSignedIn);
+    linkWhenSignedIn();
+    if (parser.isSet(QStringLiteral("follow"))) {
+        QObject::connect(&root.droneLink(), &pelmora::DroneLinkStore::positionChanged, &app, [&] {
+            const pelmora::Position p = root.droneLink().position();
+            if (auto *map = window->findChild<QObject *>(QStringLiteral("map")); map && p.hasLng())
+                map->setProperty("center", QPointF(p.lng, p.lat));
+        });
     }
 
     const QString out = parser.value(QStringLiteral("out"));
