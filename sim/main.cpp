@@ -115,6 +115,7 @@ int main(int argc, char *argv[])
     sim::addDroneControlRoutes(server, droneLink);
     sim::RestFaults restFaults;
     sim::addRestFaultRoutes(server, restFaults);
+    server.setRestFaults(&restFaults);
     if (parser.isSet(QStringLiteral("demo"))) {
         // Something to watch in the demo: the first drone flies the exam over field 1, the second hovers.
         droneLink.setFlight(QStringLiteral("PLM24A0001"), QStringLiteral("exam"), 1);

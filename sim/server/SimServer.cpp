@@ -1,7 +1,12 @@
 #include "server/SimServer.h"
 
+#include "faults/RestFaults.h"
+
 #include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QWebSocket>
@@ -42,21 +47,43 @@ protected:
         r.body = request.body();
         if (r.path == webSocketPath && r.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
             return true; // the server upgrades the connection; nothing is written here
-        const HttpReply reply = m_router.dispatch(r);
-        HttpHeaders headers = reply.headers;
-        if (!reply.contentType.isEmpty())
-            headers.append({QByteArrayLiteral("Content-Type"), reply.contentType});
-        headers.append({QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size())});
-        QHttpServerResponder responder = makeResponder(request, socket);
-        responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        for (const auto &[key, value] : headers)
-            responder.writeHeader(key, value);
-        responder.writeBody(reply.body);
+        HttpReply reply = m_router.dispatch(r);
+        int delayMs = 0;
+        if (m_faults) {
+            RestFaults::Outcome outcome = m_faults->apply(r, std::move(reply));
+            reply = std::move(outcome.reply);
+            delayMs = outcome.delayMs;
+        }
+        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+        if (delayMs <= 0) {
+            write(*responder, reply);
+            return true;
+        }
+        // A late answer: written only if the client is still there.
+        QTimer::singleShot(delayMs, this, [responder, reply, guard = QPointer<QTcpSocket>(socket)] {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                write(*responder, reply);
+        });
         return true;
     }
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
 
+public:
+    const RestFaults *m_faults = nullptr;
+
 private:
+    static void write(QHttpServerResponder &responder, const HttpReply &reply)
+    {
+        HttpHeaders headers = reply.headers;
+        if (!reply.contentType.isEmpty())
+            headers.append({QByteArrayLiteral("Content-Type"), reply.contentType});
+        headers.append({QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size())});
+        responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+        for (const auto &[key, value] : headers)
+            responder.writeHeader(key, value);
+        responder.writeBody(reply.body);
+    }
+
     const Router &m_router;
 };
 
@@ -84,6 +111,8 @@ bool SimServer::listen(quint16 port)
 QUrl SimServer::baseUrl() const { return QUrl(origin() + QStringLiteral("/api")); }
 
 QString SimServer::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+void SimServer::setRestFaults(const RestFaults *faults) { m_host->m_faults = faults; }
 
 void SimServer::addRoute(const QByteArray &method, const QString &pattern, HttpHandler handler)
 {

@@ -10,11 +10,16 @@
 
 namespace sim {
 
+class RestFaults;
+
 // One port on 127.0.0.1 serving the REST interface, files, tiles, the /sim control interface and the
 // drone-link WebSocket upgrade at "/api/data/ws".
 class SimServer : public QObject {
     Q_OBJECT
 public:
+    // Applies a REST fault mode to every answer from now on (the faults must outlive the server).
+    void setRestFaults(const RestFaults *faults);
+
     explicit SimServer(QObject *parent = nullptr);
     ~SimServer() override;
 
