@@ -473,6 +473,35 @@ private slots:
         QVERIFY(bad.exitCode() != 0);
     }
 
+    void restFaultModesShapeTheAnswers()
+    {
+        auto get = [this](int timeoutMs) {
+            QNetworkRequest req(QUrl(m_sim->baseUrl().toString() + "/user/licenseGrades"));
+            req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+            req.setTransferTimeout(timeoutMs);
+            QNetworkReply *reply = m_nam.get(req);
+            QSignalSpy done(reply, &QNetworkReply::finished);
+            done.wait(kWaitMs);
+            reply->deleteLater();
+            return std::make_tuple(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                   reply->rawHeader("Content-Type"), reply->error());
+        };
+        const auto setMode = [this](const QJsonObject &mode) {
+            QCOMPARE(http("PUT", "/sim/rest-faults", mode).value("ok").toBool(), true);
+        };
+        setMode({{"kind", "html"}});
+        auto [status, type, error] = get(5000);
+        QVERIFY(status >= 500);
+        QVERIFY(type.startsWith("text/html"));
+        setMode({{"kind", "unauthorized"}});
+        QCOMPARE(std::get<0>(get(5000)), 401);
+        // A late answer: a client waiting less than the delay times out, and the server lives on.
+        setMode({{"kind", "slow"}, {"delayMs", 3000}});
+        QCOMPARE(std::get<2>(get(300)), QNetworkReply::OperationCanceledError);
+        setMode({{"kind", ""}});
+        QCOMPARE(std::get<0>(get(5000)), 200);
+    }
+
     void severalWatchersAndAFlightChosenAtRunTime()
     {
         auto a = started(kOtherOwnDrone);
