@@ -80,7 +80,9 @@ FlightPlan exam(const TrainingField &field, ExamFlaw flaw)
     } else {
         p.then(goTo({}, kExamHeight, 1.0, Nose::Fixed, tail)).then(turnTo(tail)).then(hold(3000));
         const double spinRate = flaw == ExamFlaw::SpinFast ? 120 : 30;
-        p.then(spin(368, spinRate, flaw == ExamFlaw::SpinDrift ? field.across() * 0.4 : Vec2{}));
+        // The fast spin keeps turning past the full turn, as a pilot who overdoes it would.
+        p.then(spin(flaw == ExamFlaw::SpinFast ? 450 : 368, spinRate,
+                    flaw == ExamFlaw::SpinDrift ? field.across() * 0.4 : Vec2{}));
         const bool endsInSpin = flaw == ExamFlaw::SpinDrift || flaw == ExamFlaw::SpinFast;
         if (!endsInSpin) {
             p.then(hold(1000)).then(turnTo(tail)).then(hold(3000));

@@ -131,11 +131,6 @@ void TstExamAcceptance::simulatorFlights()
         QCOMPARE(judged.lines.at(judged.lines.size() - 2).section(' ', 1), QStringLiteral("stage 空闲中"));
     } else {
         QVERIFY2(!failures.isEmpty(), qPrintable(said.join(',')));
-        if (flight == QStringLiteral("exam-spin-fast"))
-            QEXPECT_FAIL("exam-spin-fast",
-                         "the simulated pilot slows below 12°/s within three updates of the full turn, so the "
-                         "low turn rate fault comes first",
-                         Continue);
         QCOMPARE(failures.first(), failure);
         QVERIFY(said.contains(QStringLiteral("第二次考试开始")));
         QVERIFY(!said.contains(kPass));
