@@ -9,12 +9,13 @@ Window {
     height: 900
     minimumWidth: 1280
     minimumHeight: 900
+    // Centred on the screen when not maximised.
+    x: (Screen.desktopAvailableWidth - width) / 2
+    y: (Screen.desktopAvailableHeight - height) / 2
     flags: Qt.Window | Qt.FramelessWindowHint
     color: "transparent"
-    visible: true
 
     App {
-        objectName: "app"
         anchors.fill: parent
     }
 }
