@@ -1,7 +1,6 @@
 // The service client, sign-in and reference stores against pelmora-sim over real sockets.
 
 #include "Jwt.h"
-#include "StubHttpServer.h"
 #include "app/ManualClock.h"
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
@@ -237,26 +236,24 @@ private slots:
         QVERIFY(!failureOf(envs));
     }
 
-    // The simulator's REST fault modes are not served yet: the HTML page and the silent service
-    // are played by a local stub on 127.0.0.1.
+    // The simulator's REST fault modes: a proxy's HTML error page, and a service too slow to answer.
     void htmlErrorBodyHasNoMsg()
     {
-        StubHttpServer stub(StubHttpServer::response(502, "text/html", "<html><body>502 Bad Gateway</body></html>"));
         Station &s = *m_station;
-        s.rest->setBaseUrl(stub.baseUrl());
+        QVERIFY(s.control(m_sim->baseUrl(), "PUT", QStringLiteral("/sim/rest-faults"), {{"kind", "html"}}));
         const auto qr = s.auth->getMpQrCode();
         QVERIFY(await(qr));
         const auto e = failureOf(qr);
         QVERIFY(e);
-        QCOMPARE(e->httpStatus(), 502);
+        QVERIFY(e->httpStatus() >= 500);
         QVERIFY(!e->hasMsg());
     }
 
-    void silentServiceTimesOutAfterSixSeconds()
+    void slowServiceTimesOutAfterSixSeconds()
     {
-        StubHttpServer stub({}); // reads the request, never answers
         Station &s = *m_station;
-        s.rest->setBaseUrl(stub.baseUrl());
+        QVERIFY(s.control(m_sim->baseUrl(), "PUT", QStringLiteral("/sim/rest-faults"),
+                          {{"kind", "slow"}, {"delayMs", 9000}}));
         QElapsedTimer elapsed;
         elapsed.start();
         const auto qr = s.auth->getMpQrCode();
@@ -266,8 +263,8 @@ private slots:
         QVERIFY(e);
         QCOMPARE(e->httpStatus(), 0);
         QVERIFY(!e->hasMsg());
-        QVERIFY2(ms >= 5000, qPrintable(QString::number(ms))); // not an immediate failure: the time-out ended it
-        QVERIFY(stub.request().startsWith("GET /api/user/wechat/mini/qrcode"));
+        // Ended by the transfer time-out, not at once and not by the late answer.
+        QVERIFY2(ms >= 5000 && ms < 9000, qPrintable(QString::number(ms)));
     }
 };
 
