@@ -2,20 +2,27 @@
 
 namespace pelmora {
 
-MediaAudioPlayer::MediaAudioPlayer(Clock &clock, QObject *parent) : AudioPlayer(parent), m_clock(clock)
+MediaAudioPlayer::MediaAudioPlayer(Clock &clock, QObject *parent) : AudioPlayer(parent), m_clock(clock) {}
+
+QMediaPlayer &MediaAudioPlayer::player()
 {
-    m_player.setAudioOutput(&m_output);
-    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    if (m_player)
+        return *m_player;
+    m_output = std::make_unique<QAudioOutput>();
+    m_player = std::make_unique<QMediaPlayer>();
+    m_player->setAudioOutput(m_output.get());
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
             finishOnce();
     });
-    connect(&m_player, &QMediaPlayer::errorOccurred, this, [this] { finishOnce(); });
-    connect(&m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this] { finishOnce(); });
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
         if (!m_playing || duration <= 0)
             return;
         const qint64 left = m_startedAt + duration + kSafetyMarginMs - m_clock.now();
         m_safety = m_clock.after(qMax<qint64>(0, left), [this] { finishOnce(); });
     });
+    return *m_player;
 }
 
 void MediaAudioPlayer::play(const QUrl &source)
@@ -23,9 +30,9 @@ void MediaAudioPlayer::play(const QUrl &source)
     m_playing = true;
     m_startedAt = m_clock.now();
     m_safety = m_clock.after(kUnknownDurationLimitMs, [this] { finishOnce(); });
-    m_player.setSource(source);
+    player().setSource(source);
     if (m_playing)
-        m_player.play();
+        player().play();
 }
 
 void MediaAudioPlayer::finishOnce()
@@ -34,7 +41,7 @@ void MediaAudioPlayer::finishOnce()
         return;
     m_playing = false;
     m_safety.cancel();
-    m_player.stop();
+    player().stop();
     emit finished();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <memory>
 
 namespace pelmora {
 
@@ -22,10 +23,12 @@ public:
 
 private:
     void finishOnce();
+    // The media backend starts with the first playback, not with the application.
+    QMediaPlayer &player();
 
     Clock &m_clock;
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
     TimerHandle m_safety;
     qint64 m_startedAt = 0;
     bool m_playing = false;
