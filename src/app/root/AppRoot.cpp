@@ -52,7 +52,7 @@ AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
     m_router = std::make_unique<Router>();
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
-    m_secrets = makeSecretStore(dataDir, {QStringLiteral("token"), QStringLiteral("teacherToken")});
+    m_secrets = makeSecretStore(dataDir, SessionStore::secretKeys());
     m_audio = std::make_unique<MediaAudioPlayer>(*m_clock);
 
     // The application-wide single instances, in start-up order.
@@ -70,10 +70,7 @@ AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
     m_droneLink = std::make_unique<DroneLinkStore>(*m_clock, WebSocketLinkSocket::factory());
     m_droneLink->setServiceBaseUrl(m_settings->serviceBaseUrl());
     m_droneLink->setTokenProvider([this] { return m_session->teacherToken(); });
-    m_droneLink->setAlarmSink([this](int word, qint64 value) {
-        m_voice->alarmFaultWords(word == 1 ? quint32(value) : 0, word == 2 ? quint32(value) : 0,
-                                 word == 3 ? quint32(value) : 0);
-    });
+    m_droneLink->setAlarmSink([voice = m_voice.get()](int word, qint64 value) { voice->alarmFault(word, value); });
     // Close an open link with code 1000 while the event loop still runs.
     connect(qApp, &QCoreApplication::aboutToQuit, m_droneLink.get(), &DroneLinkStore::disconnect);
     created("droneLink");
