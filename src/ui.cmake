@@ -1,6 +1,6 @@
 # The user interface: one QML module "Pelmora" built from every subsystem's qml/ folder (files are
 # flattened into the module root so they see each other), the packaged resources at their exact
-# paths, and the pelmora executable.
+# paths. The composition root and the executable are in shell/.
 file(GLOB pelmora_qml CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/qml/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/*/qml/*.js)
 set(pelmora_qml_singletons)
 foreach(f IN LISTS pelmora_qml)
@@ -38,18 +38,3 @@ if(pelmora_asset_files)
     qt_add_resources(pelmora_assets "pelmora_assets" PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources
         FILES ${pelmora_asset_files})
 endif()
-
-get_property(pelmora_libs GLOBAL PROPERTY PELMORA_LIBS)
-list(REMOVE_ITEM pelmora_libs pelmora_app_root)
-
-# The composition root: builds and owns the single instances, registers them with QML.
-file(GLOB pelmora_root_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/root/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/app/root/*.h)
-add_library(pelmora_root STATIC ${pelmora_root_sources})
-target_include_directories(pelmora_root PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(pelmora_root PUBLIC ${pelmora_libs} pelmora_ui pelmora_uiplugin pelmora_assets
-    Qt6::Quick Qt6::QuickControls2)
-pelmora_warnings(pelmora_root)
-
-qt_add_executable(pelmora ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp)
-target_link_libraries(pelmora PRIVATE pelmora_root)
-pelmora_warnings(pelmora)

@@ -3,12 +3,14 @@
 // count) and their ratio to drawing the tiles alone in
 // the same run. With --snapshot DIR it also writes the pictures it measured.
 
+#include "app/ManualClock.h"
 #include "map/TileMosaic.h"
 #include "map/DroneLayer.h"
 #include "map/MapCircle.h"
 #include "map/MapLine.h"
 #include "map/MapMarker.h"
 #include "map/MapPolygon.h"
+#include "map/MapServices.h"
 #include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
 #include "map/TileSource.h"
@@ -18,6 +20,7 @@
 #include "geo/Sphere.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -137,12 +140,14 @@ int main(int argc, char **argv)
 
     testsupport::TileStub stub;
     QTemporaryDir cache;
-    MapView map;
-    map.setSize(QSizeF(1280, 900));
-    map.setCacheFolder(cache.path());
+    ManualClock clock; // nothing here waits on it
+    QNetworkAccessManager network;
     // --tiles BASE takes the tiles from another service (for example pelmora-sim's "/maptile/{s}/").
     const int tilesAt = args.indexOf(QStringLiteral("--tiles"));
-    map.setTileUrlTemplate(tilesAt > 0 ? args.value(tilesAt + 1) : stub.urlTemplate());
+    MapServices services(clock, network, cache.path(), tilesAt > 0 ? args.value(tilesAt + 1) : stub.urlTemplate());
+    MapView map;
+    map.setSize(QSizeF(1280, 900));
+    map.setServices(&services);
     NamedObjectRegistry registry;
     map.setRegistry(&registry);
     DroneLayer drone;

@@ -1,9 +1,10 @@
 // Starts either the station's root screen or a minimal Qt Quick window offscreen, and prints the
 // resident memory (kB) when the first frame has been rendered.
-#include "app/root/AppRoot.h"
+#include "shell/AppRoot.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -29,13 +30,14 @@ int main(int argc, char *argv[])
     const bool minimal = app.arguments().contains(QStringLiteral("--minimal"));
 
     std::unique_ptr<pelmora::AppRoot> root;
+    QTemporaryDir folders; // a fresh station: no settings, no session, no tiles
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     if (minimal) {
         engine.loadData("import QtQuick\nWindow { width: 1280; height: 900; visible: true; color: \"black\" }");
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     } else {
-        root = std::make_unique<pelmora::AppRoot>();
+        root = std::make_unique<pelmora::AppRoot>(pelmora::AppFolders::under(folders.path()));
         QString error;
         if (!root->start(&error))
             return 1;

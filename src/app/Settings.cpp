@@ -17,14 +17,8 @@ bool isHttpUrl(const QString &text)
 }
 } // namespace
 
-QString Settings::defaultFilePath()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pelmora"), QStringLiteral("Pelmora"))
-        .fileName();
-}
-
 Settings::Settings(const QString &path, QObject *parent)
-    : QObject(parent), m_path(path.isEmpty() ? defaultFilePath() : path)
+    : QObject(parent), m_path(path)
 {
     if (!QFileInfo::exists(m_path)) {
         qCWarning(lcApp).noquote() << "no settings file at" << m_path << "- using the defaults";

@@ -6,7 +6,7 @@
 namespace pelmora {
 
 // The station's configuration: the training service's base URL and the map tile URL template,
-// read from an INI file in the user's configuration folder ("Pelmora/Pelmora.ini").
+// read from an INI file (the configuration folder's "Pelmora.ini").
 // A missing or malformed file falls back to the defaults with a warning.
 class Settings : public QObject {
     Q_OBJECT
@@ -18,15 +18,12 @@ public:
     // {s} takes "01" to "04"; the map appends "appmaptile?style=..&x=..&y=..&z=..".
     static constexpr auto DefaultTileUrlTemplate = "http://127.0.0.1:8088/maptile/{s}/";
 
-    // Reads the file at path, or the user's configuration file when path is empty.
-    explicit Settings(const QString &path = {}, QObject *parent = nullptr);
+    explicit Settings(const QString &path, QObject *parent = nullptr);
 
     QString filePath() const { return m_path; }
     QString serviceBaseUrl() const { return m_serviceBaseUrl; }
     QString tileUrlTemplate() const { return m_tileUrlTemplate; }
     bool voiceMuted() const { return m_voiceMuted; }
-
-    static QString defaultFilePath();
 
 private:
     QString m_path;

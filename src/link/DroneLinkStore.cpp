@@ -3,7 +3,8 @@
 #include "link/LinkAddress.h"
 #include "link/LinkDecoder.h"
 #include "link/LinkLog.h"
-#include "service/ServiceError.h"
+#include "app/Pending.h"
+#include "app/ServiceError.h"
 
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -164,19 +165,15 @@ void DroneLinkStore::countBadFrame()
 
 namespace {
 
-QJSValue toJs(QJSEngine *, const QFuture<void> &)
+QJSValue toJs(QJSEngine *engine, const ParamEntry &entry)
 {
-    return QJSValue(QJSValue::UndefinedValue);
-}
-
-QJSValue toJs(QJSEngine *engine, const QFuture<ParamEntry> &f)
-{
-    return engine->toScriptValue(f.result().toJson());
+    return engine->toScriptValue(entry.toJson());
 }
 
 } // namespace
 
 // Settles a JavaScript Promise with the future's outcome; rejections carry the operator-facing msg.
+// The continuations are bound to the engine, which goes before the stores.
 template <typename T>
 QJSValue DroneLinkStore::toPromise(QFuture<T> future)
 {
@@ -186,16 +183,17 @@ QJSValue DroneLinkStore::toPromise(QFuture<T> future)
     QJSValue deferred = engine->evaluate(QStringLiteral(
         "(function() { var d = {}; d.promise = new Promise(function(ok, fail) { d.resolve = ok; d.reject = fail; });"
         " return d; })()"));
-    future
-        .then(this,
-              [engine, deferred](QFuture<T> done) {
-                  deferred.property(QStringLiteral("resolve")).call({toJs(engine, done)});
-              })
-        .onFailed(this, [engine, deferred](const ServiceError &e) {
-            QJSValue error = engine->newErrorObject(QJSValue::GenericError, e.msg());
-            error.setProperty(QStringLiteral("code"), e.code());
-            deferred.property(QStringLiteral("reject")).call({error});
-        });
+    const auto resolve = [deferred](const QJSValue &value) { deferred.property(QStringLiteral("resolve")).call({value}); };
+    QFuture<void> settled;
+    if constexpr (std::is_void_v<T>)
+        settled = thenAlive(future, engine, [resolve] { resolve(QJSValue(QJSValue::UndefinedValue)); });
+    else
+        settled = thenAlive(future, engine, [resolve, engine](const T &value) { resolve(toJs(engine, value)); });
+    onFailedAlive(settled, engine, [engine, deferred](const ServiceError &e) {
+        QJSValue error = engine->newErrorObject(QJSValue::GenericError, e.msg());
+        error.setProperty(QStringLiteral("code"), e.code());
+        deferred.property(QStringLiteral("reject")).call({error});
+    });
     return deferred.property(QStringLiteral("promise"));
 }
 

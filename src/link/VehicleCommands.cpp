@@ -1,7 +1,7 @@
 #include "link/VehicleCommands.h"
 
 #include "link/CommandFrames.h"
-#include "service/ServiceError.h"
+#include "app/ServiceError.h"
 
 namespace pelmora {
 
@@ -9,7 +9,7 @@ namespace {
 
 ServiceError linkNotReady()
 {
-    return ServiceError::local(0, QStringLiteral("请保证无人机连接正常"));
+    return ServiceError::withMsg(0, QStringLiteral("请保证无人机连接正常"));
 }
 
 template <typename T>
@@ -29,15 +29,25 @@ VehicleCommands::VehicleCommands(Clock &clock, std::function<std::optional<Vehic
 {
 }
 
-// Pending reads end as cancelled when the promises go.
-VehicleCommands::~VehicleCommands() = default;
+// Reads still waiting fail (a dropped operation fails, never cancels).
+VehicleCommands::~VehicleCommands()
+{
+    const ServiceError error = ServiceError::transport(0, QStringLiteral("the link went away"));
+    for (auto &[name, promises] : m_waits) {
+        for (const Promise &p : promises) {
+            p->setException(error);
+            p->finish();
+        }
+    }
+}
 
 QFuture<void> VehicleCommands::sendOnce(const std::function<QString(const VehicleHeader &)> &makeFrame)
 {
     const std::optional<VehicleHeader> target = m_target();
     if (!target)
         return failed<void>(linkNotReady());
-    m_send(makeFrame(*target));
+    if (!m_send(makeFrame(*target)))
+        return failed<void>(linkNotReady());
     return QtFuture::makeReadyFuture();
 }
 

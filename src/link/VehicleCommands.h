@@ -16,9 +16,11 @@ namespace pelmora {
 
 // Commands to the linked vehicle and the parameter service. Every operation needs an open link
 // and a known vehicle identity, else it fails at once with "请保证无人机连接正常" (a ServiceError
-// with that msg) and sends nothing. Writes and commands complete once sent; readParam completes
+// with that msg) and sends nothing; a frame the link refuses fails the same way. Writes and
+// commands complete once sent; readParam completes
 // with the next PARAM_VALUE for its name, repeating its request 3 times 1000 ms apart.
-// A read nobody answers fails (a ServiceError without msg) 1000 ms after its last request.
+// A read nobody answers fails (a ServiceError without msg) 1000 ms after its last request, and
+// reads still waiting when the commands go fail too.
 class VehicleCommands {
 public:
     static constexpr qint64 ReadRepeatMs = 1000;

@@ -25,6 +25,36 @@ void DroneLayer::setRegistry(NamedObjectRegistry *registry)
     emit registryChanged();
 }
 
+void DroneLayer::setFeed(DroneFeed *feed)
+{
+    if (m_feed == feed)
+        return;
+    if (m_feed)
+        disconnect(m_feed, nullptr, this, nullptr);
+    m_feed = feed;
+    if (feed) {
+        connect(feed, &DroneFeed::positionChanged, this, [this] { update(m_feed->lng(), m_feed->lat(), m_feed->yaw()); });
+        connect(feed, &DroneFeed::homeChanged, this, [this] { setHome(m_feed->homeLng(), m_feed->homeLat()); });
+        connect(feed, &DroneFeed::connectedChanged, this, [this] {
+            if (!m_feed->isConnected())
+                hide();
+        });
+    }
+    emit feedChanged();
+    showFeed();
+}
+
+// What the feed already knows, for a layer that starts after it.
+void DroneLayer::showFeed()
+{
+    if (!m_feed)
+        return;
+    if (m_feed->isConnected() && m_feed->hasPosition())
+        update(m_feed->lng(), m_feed->lat(), m_feed->yaw());
+    if (!qIsNaN(m_feed->homeLng()))
+        setHome(m_feed->homeLng(), m_feed->homeLat());
+}
+
 void DroneLayer::init()
 {
     if (m_map || m_waiting || !m_registry)
@@ -59,6 +89,7 @@ void DroneLayer::attach(MapView *map)
     });
     applyHeading();
     emit readyChanged();
+    showFeed();
 }
 
 void DroneLayer::update(double lng, double lat, double yaw)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "map/DroneFeed.h"
 #include "map/NamedObjectRegistry.h"
 
 namespace pelmora {
@@ -10,15 +11,16 @@ namespace pelmora {
 class MapMarker;
 class MapView;
 
-
 // The layer "realtimeDroneLayer" (order 10) with the home marker "home" and the drone marker
 // "realtimeDrone". The drone's nose keeps the drone's heading on the screen whatever the map's
 // bearing: rotation (counter-clockwise) = bearing - yaw. Until the map is there every call is
 // ignored. A position that is missing (NaN) never moves a marker, and a marker that never had
-// a position is not drawn.
+// a position is not drawn. Given a feed, the layer follows it: each new position moves the drone,
+// a new home moves the home marker, and a lost link hides the drone.
 class DroneLayer : public QObject {
     Q_OBJECT
     Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
+    Q_PROPERTY(pelmora::DroneFeed *feed READ feed WRITE setFeed NOTIFY feedChanged)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 public:
     static constexpr int kOrder = 10;
@@ -27,6 +29,8 @@ public:
 
     NamedObjectRegistry *registry() const { return m_registry; }
     void setRegistry(NamedObjectRegistry *registry);
+    DroneFeed *feed() const { return m_feed; }
+    void setFeed(DroneFeed *feed);
     bool isReady() const { return m_map != nullptr; }
 
     // Waits for "map" in the registry, then creates the layer (once).
@@ -43,13 +47,16 @@ public:
 
 signals:
     void registryChanged();
+    void feedChanged();
     void readyChanged();
 
 private:
     void attach(MapView *map);
     void applyHeading();
+    void showFeed();
 
     QPointer<NamedObjectRegistry> m_registry;
+    QPointer<DroneFeed> m_feed;
     QPointer<MapView> m_map;
     QPointer<MapMarker> m_home;
     QPointer<MapMarker> m_drone;

@@ -48,16 +48,17 @@ void Geometry::setAttribute(const QString &key, const QVariant &value)
 void Geometry::flash(int times, int intervalMs)
 {
     MapView *view = map();
+    Clock *clock = view ? view->clock() : nullptr;
     m_flashTimer.cancel();
     m_flashDark = false;
-    if (!view || times <= 0 || intervalMs <= 0) {
+    if (!clock || times <= 0 || intervalMs <= 0) {
         emit changed();
         return;
     }
     m_flashSteps = 2 * times;
     m_flashDark = true;
     emit changed();
-    m_flashTimer = view->clock().every(intervalMs, [this] {
+    m_flashTimer = clock->every(intervalMs, [this] {
         m_flashDark = !m_flashDark;
         if (--m_flashSteps <= 1) {
             m_flashDark = false;

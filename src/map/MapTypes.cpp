@@ -1,10 +1,12 @@
 #include "map/MapTypes.h"
 
+#include "map/DroneFeed.h"
 #include "map/DroneLayer.h"
 #include "map/MapCircle.h"
 #include "map/MapLine.h"
 #include "map/MapMarker.h"
 #include "map/MapPolygon.h"
+#include "map/MapServices.h"
 #include "map/MapToolbar.h"
 #include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
@@ -20,6 +22,9 @@ void registerMapTypes()
     qmlRegisterType<MapView>(uri, 1, 0, "MapView");
     qmlRegisterType<DroneLayer>(uri, 1, 0, "DroneLayer");
     qmlRegisterType<MapToolbar>(uri, 1, 0, "MapToolbarActions");
+    const QString byRoot = QStringLiteral("made by the composition root");
+    qmlRegisterUncreatableType<MapServices>(uri, 1, 0, "MapServices", byRoot);
+    qmlRegisterUncreatableType<DroneFeed>(uri, 1, 0, "DroneFeed", byRoot);
     const QString byMap = QStringLiteral("made by the map");
     qmlRegisterUncreatableType<NamedObjectRegistry>(uri, 1, 0, "NamedObjectRegistry", byMap);
     qmlRegisterUncreatableType<VectorLayer>(uri, 1, 0, "VectorLayer", byMap);

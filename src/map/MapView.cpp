@@ -1,6 +1,5 @@
 #include "map/MapView.h"
 
-#include "app/QtClock.h"
 #include "geo/Mercator.h"
 #include "geo/TileMath.h"
 #include "map/Geometry.h"
@@ -10,19 +9,21 @@
 
 #include <QBuffer>
 #include <QJSEngine>
-#include <QNetworkAccessManager>
+#include <QLoggingCategory>
 #include <QPainter>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
 namespace pelmora {
+
+Q_LOGGING_CATEGORY(lcView, "pelmora.map", QtInfoMsg)
 
 namespace {
 const QColor kBackground(0x0b, 0x17, 0x30);
 constexpr double kMaxLatitude = 85.05112878;
 constexpr double kTurnDegreesPerPixel = 0.4;
 constexpr double kClickSlop = 3;
+constexpr double kTouchSlop = 8;
 constexpr int kFrameMs = 16;
 
 double normalizedBearing(double b)
@@ -37,17 +38,13 @@ double eased(double t)
 }
 } // namespace
 
-MapView::MapView(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_ownClock(std::make_unique<QtClock>()), m_clock(m_ownClock.get()),
-      m_network(std::make_unique<QNetworkAccessManager>())
+MapView::MapView(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
-    m_network->setTransferTimeout(6000);
-    m_cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tiles");
     m_view.center = kInitialCenter;
     m_view.zoom = kInitialZoom;
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setAcceptTouchEvents(true);
     setOpaquePainting(true);
-    setClock(m_clock);
 }
 
 MapView::~MapView()
@@ -56,25 +53,30 @@ MapView::~MapView()
     qDeleteAll(m_sources);
 }
 
-void MapView::setClock(Clock *clock)
+void MapView::setServices(MapServices *services)
 {
-    m_animation.cancel();
-    m_clock = clock ? clock : m_ownClock.get();
-    // Tile sources keep a reference to the clock: rebuild them on it.
-    qDeleteAll(m_sources);
+    if (m_services == services)
+        return;
+    if (m_services || !services) {
+        qCWarning(lcView) << "the map's services are set once";
+        return;
+    }
+    m_services = services;
+    // The sources hold on to the services' clock and network, which outlive the map.
     m_sources = {new TileSource(QStringLiteral("tile1"), QStringLiteral("appmaptile?style=6&x={x}&y={y}&z={z}"), 18,
-                                *m_network, *m_clock),
+                                services->network(), services->clock()),
                  new TileSource(QStringLiteral("tile2"), QStringLiteral("appmaptile?style=8&x={x}&y={y}&z={z}"),
-                                geo::kMaxTileZoom, *m_network, *m_clock)};
+                                geo::kMaxTileZoom, services->network(), services->clock())};
     for (TileSource *source : std::as_const(m_sources)) {
-        source->setUrlTemplate(m_urlTemplate);
-        source->setCacheFolder(m_cacheFolder);
+        source->setUrlTemplate(services->tileUrlTemplate());
+        source->setCacheFolder(services->cacheFolder());
         connect(source, &TileSource::tileFinished, this, [this] {
             redraw();
             checkBaseLoaded();
         });
         connect(source, &TileSource::retryDue, this, &MapView::redraw);
     }
+    emit servicesChanged();
     redraw();
 }
 
@@ -127,12 +129,13 @@ void MapView::zoomOut()
 void MapView::animateTo(const ViewTarget &target, int durationMs)
 {
     m_animation.cancel();
-    if (durationMs <= 0) {
+    Clock *clock = this->clock();
+    if (durationMs <= 0 || !clock) {
         setView(target);
         return;
     }
     const ViewState from = m_view;
-    const qint64 start = m_clock->now();
+    const qint64 start = clock->now();
     const geo::Vec2 fromUnit = MapCamera::toUnit(from.center);
     const geo::Vec2 toUnit =
         target.center && geo::isDrawable(*target.center) ? MapCamera::toUnit(*target.center) : fromUnit;
@@ -143,8 +146,8 @@ void MapView::animateTo(const ViewTarget &target, int durationMs)
                                                                      : from.zoom;
     const double toPitch = target.pitch && std::isfinite(*target.pitch) ? std::clamp(*target.pitch, 0.0, kMaxPitch)
                                                                         : from.pitch;
-    m_animation = m_clock->every(kFrameMs, [=, this] {
-        const double t = std::min(1.0, double(m_clock->now() - start) / durationMs);
+    m_animation = clock->every(kFrameMs, [=, this] {
+        const double t = std::min(1.0, double(clock->now() - start) / durationMs);
         const double e = eased(t);
         const auto mix = [e](double a, double b) { return a + (b - a) * e; };
         const geo::LngLat c =
@@ -354,28 +357,6 @@ void MapView::placeInfoWindow()
     item->setVisible(shown);
 }
 
-void MapView::setTileUrlTemplate(const QString &base)
-{
-    if (m_urlTemplate == base)
-        return;
-    m_urlTemplate = base;
-    for (TileSource *source : std::as_const(m_sources))
-        source->setUrlTemplate(base);
-    emit tileUrlTemplateChanged();
-    redraw();
-}
-
-void MapView::setCacheFolder(const QString &folder)
-{
-    if (m_cacheFolder == folder)
-        return;
-    m_cacheFolder = folder;
-    for (TileSource *source : std::as_const(m_sources))
-        source->setCacheFolder(folder);
-    emit cacheFolderChanged();
-    redraw();
-}
-
 void MapView::setRegistry(NamedObjectRegistry *registry)
 {
     if (m_registry == registry)
@@ -398,7 +379,7 @@ void MapView::loadTiles()
 
 void MapView::checkBaseLoaded()
 {
-    if (m_view.size.isEmpty())
+    if (m_view.size.isEmpty() || !m_services)
         return;
     const bool fetching = std::any_of(m_sources.cbegin(), m_sources.cend(),
                                       [](const TileSource *s) { return s->isFetching(); });
@@ -459,10 +440,18 @@ Geometry *MapView::geometryAt(QPointF screen) const
     return nullptr;
 }
 
-void MapView::mousePressEvent(QMouseEvent *event)
+void MapView::moveGroundTo(geo::LngLat ground, QPointF screen)
+{
+    const auto now = camera().toLngLat(screen);
+    if (!now)
+        return;
+    const geo::Vec2 g = MapCamera::toUnit(ground), n = MapCamera::toUnit(*now), c = MapCamera::toUnit(m_view.center);
+    setCenter(MapCamera::fromUnit({c.x + g.x - n.x, c.y + g.y - n.y}));
+}
+
+void MapView::pointerPress(QPointF pos, bool turn)
 {
     m_animation.cancel();
-    const QPointF pos = event->position();
     m_pressPos = m_lastPos = pos;
     m_moved = false;
     if (m_infoGeometry) {
@@ -471,19 +460,16 @@ void MapView::mousePressEvent(QMouseEvent *event)
             closeInfoWindow(); // a click elsewhere closes it
     }
     m_pressed = nullptr;
-    if (event->button() == Qt::RightButton
-        || (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier))) {
+    if (turn) {
         m_drag = Drag::Turn;
     } else {
         m_pressed = geometryAt(pos);
         m_drag = m_pressed && m_pressed->isDraggable() ? Drag::Geometry : Drag::Pan;
     }
-    event->accept();
 }
 
-void MapView::mouseMoveEvent(QMouseEvent *event)
+void MapView::pointerMove(QPointF pos)
 {
-    const QPointF pos = event->position();
     if (!m_moved && (pos - m_pressPos).manhattanLength() < kClickSlop)
         return;
     m_moved = true;
@@ -517,10 +503,9 @@ void MapView::mouseMoveEvent(QMouseEvent *event)
         break;
     }
     m_lastPos = pos;
-    event->accept();
 }
 
-void MapView::mouseReleaseEvent(QMouseEvent *event)
+void MapView::pointerRelease()
 {
     if (m_pressed) {
         if (!m_moved) {
@@ -532,6 +517,25 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = nullptr;
     m_drag = Drag::None;
+}
+
+void MapView::mousePressEvent(QMouseEvent *event)
+{
+    pointerPress(event->position(),
+                 event->button() == Qt::RightButton
+                     || (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)));
+    event->accept();
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *event)
+{
+    pointerMove(event->position());
+    event->accept();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    pointerRelease();
     event->accept();
 }
 
@@ -553,13 +557,96 @@ void MapView::wheelEvent(QWheelEvent *event)
     const QPointF pos = event->position();
     const auto before = camera().toLngLat(pos);
     setZoom(m_view.zoom + steps / 2);
-    const auto after = camera().toLngLat(pos);
-    if (before && after) {
-        const geo::Vec2 b = MapCamera::toUnit(*before), a = MapCamera::toUnit(*after),
-                        c = MapCamera::toUnit(m_view.center);
-        setCenter(MapCamera::fromUnit({c.x + b.x - a.x, c.y + b.y - a.y}));
+    if (before)
+        moveGroundTo(*before, pos);
+    event->accept();
+}
+
+void MapView::touchEvent(QTouchEvent *event)
+{
+    if (event->type() == QEvent::TouchCancel) {
+        m_touches.clear();
+        m_pressed = nullptr; // neither a click nor the end of a drag
+    } else {
+        for (const QEventPoint &p : event->points()) {
+            if (p.state() == QEventPoint::Released)
+                m_touches.remove(p.id());
+            else
+                m_touches.insert(p.id(), p.position());
+        }
+    }
+    // The gesture follows the first two fingers down; more are ignored.
+    QList<int> fingers = m_fingers;
+    fingers.removeIf([this](int id) { return !m_touches.contains(id); });
+    for (auto it = m_touches.cbegin(); it != m_touches.cend() && fingers.size() < 2; ++it)
+        if (!fingers.contains(it.key()))
+            fingers.append(it.key());
+    const QList<int> before = std::exchange(m_fingers, fingers);
+    const auto at = [this](int i) { return m_touches.value(m_fingers[i]); };
+
+    if (fingers == before) {
+        if (fingers.size() == 1)
+            pointerMove(at(0));
+        else if (fingers.size() == 2)
+            twoFingerMove(at(0), at(1));
+    } else {
+        if (before.size() == 1) {
+            if (!fingers.isEmpty() && !m_moved)
+                m_pressed = nullptr; // a second finger makes it a gesture, not a click
+            pointerRelease();
+        }
+        if (fingers.size() == 1 && before.isEmpty()) {
+            pointerPress(at(0), false);
+        } else if (fingers.size() == 1) {
+            // One finger left after a gesture goes on panning.
+            m_animation.cancel();
+            m_drag = Drag::Pan;
+            m_pressed = nullptr;
+            m_pressPos = m_lastPos = at(0);
+            m_moved = true;
+        } else if (fingers.size() == 2) {
+            m_animation.cancel();
+            m_twoStart[0] = m_twoLast[0] = at(0);
+            m_twoStart[1] = m_twoLast[1] = at(1);
+            m_twoMode = TwoFingers::Undecided;
+        }
     }
     event->accept();
+}
+
+// Decided once per gesture: both fingers moving up or down together tilt; anything else
+// pinches (zoom by the spread, turn by the twist, the ground under the fingers' centre follows it).
+void MapView::twoFingerMove(QPointF a, QPointF b)
+{
+    if (m_twoMode == TwoFingers::Undecided) {
+        const QPointF da = a - m_twoStart[0], db = b - m_twoStart[1];
+        if (std::max(da.manhattanLength(), db.manhattanLength()) < kTouchSlop)
+            return;
+        const double ya = std::abs(da.y()), yb = std::abs(db.y());
+        const bool vertical = ya > std::abs(da.x()) && yb > std::abs(db.x());
+        const bool together = da.y() * db.y() > 0 && std::min(ya, yb) > 0.5 * std::max(ya, yb);
+        m_twoMode = vertical && together ? TwoFingers::Tilt : TwoFingers::Pinch;
+    }
+    const QLineF was(m_twoLast[0], m_twoLast[1]);
+    const QLineF now(a, b);
+    m_twoLast[0] = a;
+    m_twoLast[1] = b;
+    if (m_twoMode == TwoFingers::Tilt) {
+        const double dy = (now.p1().y() - was.p1().y() + now.p2().y() - was.p2().y()) / 2;
+        setPitch(m_view.pitch - dy * kTurnDegreesPerPixel);
+        return;
+    }
+    const auto ground = camera().toLngLat(was.center());
+    ViewTarget t;
+    if (was.length() > 0 && now.length() > 0)
+        t.zoom = m_view.zoom + std::log2(now.length() / was.length());
+    // QLineF angles run counter-clockwise on the screen; a clockwise twist turns the map
+    // clockwise, which brings a bearing further counter-clockwise to the top.
+    if (m_rotationEnabled && was.length() > 0 && now.length() > 0)
+        t.bearing = m_view.bearing + std::remainder(now.angle() - was.angle(), 360.0);
+    setView(t);
+    if (ground)
+        moveGroundTo(*ground, now.center());
 }
 
 } // namespace pelmora

@@ -1,18 +1,17 @@
 #pragma once
 
 #include <QImage>
+#include <QMap>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <memory>
 #include <optional>
 
 #include "app/Clock.h"
 #include "map/Geometry.h"
 #include "map/MapCamera.h"
+#include "map/MapServices.h"
 #include "map/NamedObjectRegistry.h"
 #include "map/TileMosaic.h"
-
-class QNetworkAccessManager;
 
 namespace pelmora {
 
@@ -32,8 +31,12 @@ struct ViewTarget {
 // The map: Web Mercator tiles of the tile service (imagery "tile1" under the road and label
 // overlay "tile2", together the base layer) with vector layers over them, seen from a centre,
 // zoom, bearing and pitch. Left drag pans, right drag (or Ctrl + left drag) rotates and tilts,
-// the wheel zooms, and a double click only reports "dblclick". After the base layer has loaded
-// for the first time the map publishes itself as "map" in the registry.
+// the wheel zooms, and a double click only reports "dblclick". By touch, one finger pans like
+// the mouse; two fingers pinch to zoom and twist to rotate about their centre, or tilt when both
+// move up or down together. After the base layer has loaded for the first time the map
+// publishes itself as "map" in the registry.
+// Its clock, network access, tile cache folder and tile service come from the services, set
+// once before use: until then nothing is fetched and view changes are not animated.
 class MapView : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QPointF center READ centerPoint WRITE setCenterPoint NOTIFY viewChanged)
@@ -41,8 +44,7 @@ class MapView : public QQuickPaintedItem {
     Q_PROPERTY(double bearing READ bearing WRITE setBearing NOTIFY viewChanged)
     Q_PROPERTY(double pitch READ pitch WRITE setPitch NOTIFY viewChanged)
     Q_PROPERTY(bool rotationEnabled READ isRotationEnabled WRITE setRotationEnabled NOTIFY rotationEnabledChanged)
-    Q_PROPERTY(QString tileUrlTemplate READ tileUrlTemplate WRITE setTileUrlTemplate NOTIFY tileUrlTemplateChanged)
-    Q_PROPERTY(QString cacheFolder READ cacheFolder WRITE setCacheFolder NOTIFY cacheFolderChanged)
+    Q_PROPERTY(pelmora::MapServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
     Q_PROPERTY(bool baseLayerLoaded READ isBaseLayerLoaded NOTIFY baselayerload)
 public:
@@ -56,9 +58,11 @@ public:
     explicit MapView(QQuickItem *parent = nullptr);
     ~MapView() override;
 
-    // Timers (animations, flashing, tile retries) run on this clock; a real one by default.
-    void setClock(Clock *clock);
-    Clock &clock() const { return *m_clock; }
+    MapServices *services() const { return m_services; }
+    // Takes effect once; later changes are refused.
+    void setServices(MapServices *services);
+    // The services' clock; null until they are set.
+    Clock *clock() const { return m_services ? &m_services->clock() : nullptr; }
 
     ViewState view() const { return m_view; }
     // Values are clamped to the map's limits; an undrawable centre is ignored.
@@ -76,7 +80,7 @@ public:
 
     Q_INVOKABLE void zoomIn();
     Q_INVOKABLE void zoomOut();
-    // Animated change of view; the bearing turns the short way round. 0 ms jumps.
+    // Animated change of view; the bearing turns the short way round. 0 ms (or no clock yet) jumps.
     void animateTo(const ViewTarget &target, int durationMs);
     // QML form: {zoom, pitch, bearing, center: Qt.point(lng, lat), duration}.
     Q_INVOKABLE void animateTo(const QVariantMap &target);
@@ -113,11 +117,6 @@ public:
     Q_INVOKABLE void closeInfoWindow();
     Geometry *openedInfoWindow() const { return m_infoGeometry; }
 
-    QString tileUrlTemplate() const { return m_urlTemplate; }
-    void setTileUrlTemplate(const QString &base);
-    // The user's cache folder by default; empty keeps no tiles on disk.
-    QString cacheFolder() const { return m_cacheFolder; }
-    void setCacheFolder(const QString &folder);
     NamedObjectRegistry *registry() const { return m_registry; }
     void setRegistry(NamedObjectRegistry *registry);
     bool isBaseLayerLoaded() const { return m_baseLoaded; }
@@ -137,8 +136,7 @@ signals:
     // The base layer finished loading the tiles in view.
     void baselayerload();
     void rotationEnabledChanged();
-    void tileUrlTemplateChanged();
-    void cacheFolderChanged();
+    void servicesChanged();
     void registryChanged();
 
 protected:
@@ -150,9 +148,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void touchEvent(QTouchEvent *event) override;
 
 private:
     enum class Drag { None, Pan, Turn, Geometry };
+    enum class TwoFingers { Undecided, Pinch, Tilt };
 
     MapCamera camera() const { return MapCamera(m_view); }
     void viewUpdated(const ViewState &before);
@@ -163,14 +163,19 @@ private:
     void placeInfoWindow();
     Geometry *geometryAt(QPointF screen) const;
     QList<VectorLayer *> layersByOrder() const;
+    // Moves the view so that the ground position appears at the screen point.
+    void moveGroundTo(geo::LngLat ground, QPointF screen);
 
-    std::unique_ptr<Clock> m_ownClock;
-    Clock *m_clock;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    // One pointer (the mouse, or one finger) pressing, moving and letting go.
+    void pointerPress(QPointF pos, bool turn);
+    void pointerMove(QPointF pos);
+    void pointerRelease();
+    // Two fingers, from their last positions to these.
+    void twoFingerMove(QPointF a, QPointF b);
+
+    QPointer<MapServices> m_services;
     QList<TileSource *> m_sources;
     TileMosaic m_mosaic;
-    QString m_urlTemplate;
-    QString m_cacheFolder;
     QPointer<NamedObjectRegistry> m_registry;
     bool m_baseLoaded = false;
     bool m_published = false;
@@ -188,6 +193,12 @@ private:
     QPointF m_lastPos;
     bool m_moved = false;
     QPointer<Geometry> m_pressed;
+
+    QMap<int, QPointF> m_touches; // fingers down, by point id
+    QList<int> m_fingers;          // the (at most two) fingers the gesture follows
+    QPointF m_twoStart[2];
+    QPointF m_twoLast[2];
+    TwoFingers m_twoMode = TwoFingers::Undecided;
 
     QImage m_frame;      // drawn on the GUI thread before each frame
     QImage m_shownFrame; // handed to paint() during the synchronisation

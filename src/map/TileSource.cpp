@@ -83,6 +83,7 @@ bool TileSource::load(geo::TileId tile)
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply *reply = m_network.get(request);
     m_fetching.insert(key, reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, tile] { finished(reply, tile); });

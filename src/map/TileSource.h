@@ -23,6 +23,8 @@ class TileSource : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kRetryMs = 5000;
+    // A silent tile request ends after this, whatever the network access's own setting.
+    static constexpr int kTransferTimeoutMs = 6000;
 
     // query: the layer's part of the URL, e.g. "appmaptile?style=6&x={x}&y={y}&z={z}".
     // Tiles above maxNativeZoom do not exist; the view magnifies the ones at maxNativeZoom.

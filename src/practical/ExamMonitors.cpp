@@ -270,8 +270,9 @@ void ExamMonitors::testCircleFlight()
             fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("fast")}});
     }
     // Tangent angle: either direction along the tangent passes.
-    if (m_attitude.hasYaw() && norm > 0) {
-        const double alpha = geo::radToDeg(geo::vectorAngle(r, heading(m_attitude.yaw)));
+    const std::optional<double> tangentAngle = geo::vectorAngle(r, heading(m_attitude.yaw));
+    if (m_attitude.hasYaw() && tangentAngle) {
+        const double alpha = geo::radToDeg(*tangentAngle);
         const double g = std::abs(alpha - 90);
         m_progress.updateStats({{ExamStat::TangentAngle, g, 1, kDegrees}});
         if (g > kTangentTolerance)
@@ -282,7 +283,7 @@ void ExamMonitors::testCircleFlight()
         m_arcRef = minus(plane->mid, c);
     if (isZero(*m_arcRef) || norm == 0)
         return;
-    m_arc += geo::vectorAngle(*m_arcRef, r);
+    m_arc += geo::vectorAngle(*m_arcRef, r).value_or(0);
     m_arcRef = r;
     if (m_arc >= 2 * std::numbers::pi) {
         m_arc = 0;

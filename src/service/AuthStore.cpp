@@ -1,9 +1,10 @@
 #include "service/AuthStore.h"
 
 #include "service/Endpoints.h"
-#include "service/Pending.h"
+#include "app/Pending.h"
 #include "service/RequestUtils.h"
 #include "service/RestClient.h"
+#include "service/ServiceLog.h"
 #include "service/SessionStore.h"
 
 #include <QJsonArray>
@@ -109,7 +110,12 @@ void AuthStore::poll()
         if (m_open)
             handleStatus(sceneId, status);
     });
-    onFailedAlive(answered, this, [](const ServiceError &) {});
+    // A failed poll changes nothing; the next one comes anyway. The log names neither the
+    // address nor the scene.
+    onFailedAlive(answered, this, [](const ServiceError &e) {
+        qCInfo(lcService).nospace().noquote() << "QR status poll failed: HTTP " << e.httpStatus() << ", code " << e.code()
+                                    << (e.hasMsg() ? ", " + e.msg() : QString());
+    });
 }
 
 void AuthStore::handleStatus(const QString &sceneId, const QJsonObject &status)

@@ -2,7 +2,7 @@
 
 #include "service/DroneStore.h"
 #include "service/Endpoints.h"
-#include "service/Pending.h"
+#include "app/Pending.h"
 #include "service/RestClient.h"
 
 namespace pelmora {

@@ -1,18 +1,18 @@
 #include "service/RestClient.h"
 
+#include "app/Clock.h"
 #include "service/RequestUtils.h"
+#include "service/ServiceLog.h"
 #include "service/SessionStore.h"
 
 #include <QDateTime>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QPromise>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcRest, "pelmora.service")
 
 namespace pelmora {
 
@@ -30,6 +30,8 @@ QFuture<QJsonObject> failed(const ServiceError &error)
 // down) fails instead of being cancelled: Qt 6.4 continuations crash on a cancelled QFuture<T>.
 struct Pending {
     QPromise<QJsonObject> promise;
+    TimerHandle limit; // aborts the reply once the time-out has passed
+    bool timedOut = false;
     bool done = false;
     Pending() { promise.start(); }
     ~Pending()
@@ -86,8 +88,9 @@ QFuture<QJsonObject> HttpClient::del(const QString &path, const RequestOptions &
     return m_rest.send(m_signed, "DELETE", path, options, {});
 }
 
-RestClient::RestClient(QNetworkAccessManager &network, SessionStore &session, QUrl baseUrl, QObject *parent)
-    : QObject(parent), m_network(network), m_session(session), m_baseUrl(std::move(baseUrl))
+RestClient::RestClient(QNetworkAccessManager &network, SessionStore &session, Clock &clock, QUrl baseUrl,
+                       QObject *parent)
+    : QObject(parent), m_network(network), m_session(session), m_clock(clock), m_baseUrl(std::move(baseUrl))
 {
 }
 
@@ -144,10 +147,10 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
     QString fillError;
     const auto filled = fillPath(path, options.pathValues, &fillError);
     if (!filled)
-        return failed(ServiceError::local(0, fillError));
+        return failed(ServiceError::refusal(0, fillError));
     if (isSigned && !m_session.isValid()) {
         authFailed();
-        return failed(ServiceError::local(401, QStringLiteral("请重新登录")));
+        return failed(ServiceError::refusal(401, QStringLiteral("请重新登录")));
     }
 
     QUrl url = m_baseUrl;
@@ -163,7 +166,6 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
         request.setRawHeader(it.key(), it.value());
     if (isSigned && !hasHeader(options.headers, "Authorization"))
         request.setRawHeader("Authorization", "Bearer " + m_session.token().toUtf8());
-    request.setTransferTimeout(m_timeoutMs);
 
     QNetworkReply *reply = nullptr;
     if (form) {
@@ -174,21 +176,32 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
     } else {
         reply = m_network.sendCustomRequest(request, verb);
     }
-    qCDebug(lcRest) << verb << *filled;
+    qCDebug(lcService) << verb << *filled;
 
     auto pending = std::make_shared<Pending>();
+    // A limit on the whole request, so an answer that trickles in still ends. The handle lives in
+    // pending, so the callback never outlives it.
+    pending->limit = m_clock.after(m_timeoutMs, [reply = QPointer<QNetworkReply>(reply), p = pending.get()] {
+        p->timedOut = true;
+        if (reply)
+            reply->abort(); // finishes the reply with status 0
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] {
+        pending->limit.cancel();
         reply->deleteLater();
+        if (pending->timedOut) {
+            // Whatever had arrived counts for nothing: the same failure as no answer at all.
+            pending->fail(ServiceError::transport(0, QStringLiteral("no complete answer within %1 ms").arg(m_timeoutMs)));
+            return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->readAll();
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
         const bool isObject = parseError.error == QJsonParseError::NoError && doc.isObject();
         if (reply->error() == QNetworkReply::NoError) {
-            if (isObject)
-                pending->resolve(doc.object());
-            else
-                pending->fail(ServiceError::transport(status, QStringLiteral("the response is not a JSON object")));
+            // A success is the caller's whatever its body; only a JSON object carries anything.
+            pending->resolve(isObject ? doc.object() : QJsonObject());
         } else {
             if (status == 401)
                 authFailed();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ServiceError.h"
+#include "app/ServiceError.h"
 
 #include <QFuture>
 #include <QHash>
@@ -17,6 +17,7 @@ class QHttpMultiPart;
 
 namespace pelmora {
 
+class Clock;
 class SessionStore;
 class RestClient;
 
@@ -26,8 +27,9 @@ struct RequestOptions {
     QHash<QByteArray, QByteArray> headers; // an "Authorization" here replaces the session's
 };
 
-// One of the two configured HTTP clients (signed or unsigned). Every call completes with the
-// response body (a JSON object) or fails with ServiceError.
+// One of the two configured HTTP clients (signed or unsigned). A call with a successful HTTP
+// status completes with the body when it is a JSON object, else with an empty object (an empty
+// 200, a text); every other outcome fails with ServiceError.
 class HttpClient {
 public:
     QFuture<QJsonObject> get(const QString &path, const RequestOptions &options = {}) const;
@@ -44,12 +46,15 @@ private:
 
 // All request–response traffic with the training service. The signed client adds the session's
 // bearer token and refuses locally ("请重新登录", code 401) while the session is not valid.
+// A request not finished within the time-out (the whole request, not a silence) is aborted and
+// fails like a network failure.
 class RestClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 6000;
 
-    RestClient(QNetworkAccessManager &network, SessionStore &session, QUrl baseUrl, QObject *parent = nullptr);
+    RestClient(QNetworkAccessManager &network, SessionStore &session, Clock &clock, QUrl baseUrl,
+               QObject *parent = nullptr);
 
     void setBaseUrl(const QUrl &url) { m_baseUrl = url; }
     QUrl baseUrl() const { return m_baseUrl; }
@@ -79,6 +84,7 @@ private:
 
     QNetworkAccessManager &m_network;
     SessionStore &m_session;
+    Clock &m_clock;
     QUrl m_baseUrl;
     int m_timeoutMs = kDefaultTimeoutMs;
     std::function<void()> m_authFailureHandler;

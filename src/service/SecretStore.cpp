@@ -1,16 +1,17 @@
 #include "service/SecretStore.h"
 
+#include "app/Clock.h"
+#include "service/NestedWait.h"
+#include "service/ServiceLog.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QSaveFile>
 #include <qt6keychain/keychain.h>
-
-Q_LOGGING_CATEGORY(lcSecrets, "pelmora.service")
 
 namespace pelmora {
 
@@ -55,29 +56,40 @@ void FileSecretStore::save() const
     QSaveFile f(m_path);
     // Restrict the file before any secret is written into it.
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerOnly)) {
-        qCWarning(lcSecrets) << "cannot write the secrets file";
+        qCWarning(lcService) << "cannot write the secrets file";
         return;
     }
     f.write(QJsonDocument(obj).toJson(QJsonDocument::Compact));
     if (!f.commit())
-        qCWarning(lcSecrets) << "cannot write the secrets file";
+        qCWarning(lcService) << "cannot write the secrets file";
 }
 
 KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
 
-bool KeychainSecretStore::load(const QStringList &keys)
+bool KeychainSecretStore::load(const QStringList &keys, Clock &clock, qint64 limitMs)
 {
     for (const QString &key : keys) {
-        QKeychain::ReadPasswordJob job(m_service);
-        job.setAutoDelete(false);
-        job.setKey(key);
+        // The job deletes itself once it finishes, even after the limit; its answer then goes nowhere.
+        auto *job = new QKeychain::ReadPasswordJob(m_service);
+        job->setKey(key);
+        bool finished = false;
+        QKeychain::Error error = QKeychain::NoError;
+        QString text;
         QEventLoop loop;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec();
-        if (job.error() == QKeychain::NoError)
-            m_values.insert(key, job.textData());
-        else if (job.error() != QKeychain::EntryNotFound)
+        QObject::connect(job, &QKeychain::Job::finished, &loop, [&, job] {
+            finished = true;
+            error = job->error();
+            text = job->textData();
+            loop.quit();
+        });
+        job->start();
+        if (!finished && !execWithin(loop, clock, limitMs)) {
+            qCWarning(lcService) << "the credential store did not answer within" << limitMs << "ms";
+            return false;
+        }
+        if (error == QKeychain::NoError)
+            m_values.insert(key, text);
+        else if (error != QKeychain::EntryNotFound)
             return false;
     }
     return true;
@@ -91,7 +103,7 @@ void KeychainSecretStore::write(const QString &key, const QString &value)
     job->setTextData(value);
     QObject::connect(job, &QKeychain::Job::finished, [](QKeychain::Job *j) {
         if (j->error() != QKeychain::NoError)
-            qCWarning(lcSecrets) << "credential store write failed:" << j->errorString();
+            qCWarning(lcService) << "credential store write failed:" << j->errorString();
     });
     job->start();
 }
@@ -104,14 +116,14 @@ void KeychainSecretStore::remove(const QString &key)
     job->start();
 }
 
-std::unique_ptr<SecretStore> makeSecretStore(const QString &dataDir, const QStringList &keys)
+std::unique_ptr<SecretStore> makeSecretStore(Clock &clock, const QString &dataDir, const QStringList &keys)
 {
     // Without a D-Bus session the credential store cannot answer at all.
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         auto keychain = std::make_unique<KeychainSecretStore>(QStringLiteral("pelmora"));
-        if (keychain->load(keys))
+        if (keychain->load(keys, clock, kKeychainLoadLimitMs))
             return keychain;
-        qCInfo(lcSecrets) << "no credential store; keeping secrets in a private file";
+        qCInfo(lcService) << "no credential store; keeping secrets in a private file";
     }
     return std::make_unique<FileSecretStore>(QDir(dataDir).filePath(QStringLiteral("secrets.json")));
 }

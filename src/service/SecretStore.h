@@ -6,6 +6,8 @@
 
 namespace pelmora {
 
+class Clock;
+
 // Where the session's secrets (bearer tokens) live: the platform's credential store when one
 // runs, else a file readable by the user alone. Reads are answered from memory.
 class SecretStore {
@@ -36,8 +38,9 @@ private:
 class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service);
-    // False when no credential store answers (no D-Bus session, no keyring).
-    bool load(const QStringList &keys);
+    // False when no credential store answers (no D-Bus session, no keyring) or one does not
+    // answer a key within limitMs on clock.
+    bool load(const QStringList &keys, Clock &clock, qint64 limitMs);
     QString read(const QString &key) const override { return m_values.value(key); }
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
@@ -47,7 +50,10 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// The credential store when it answers, else "<dataDir>/secrets.json" (mode 0600).
-std::unique_ptr<SecretStore> makeSecretStore(const QString &dataDir, const QStringList &keys);
+// How long the start-up waits for the credential store to answer one key.
+constexpr qint64 kKeychainLoadLimitMs = 3000;
+
+// The credential store when it answers (within kKeychainLoadLimitMs a key), else "<dataDir>/secrets.json" (mode 0600).
+std::unique_ptr<SecretStore> makeSecretStore(Clock &clock, const QString &dataDir, const QStringList &keys);
 
 } // namespace pelmora

@@ -1,4 +1,4 @@
-#include "app/root/AppRoot.h"
+#include "shell/AppRoot.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/gkai00mp.ttf"));
     QGuiApplication::setFont(QFont(QStringList{QStringLiteral("AR PL KaitiM GB"), QStringLiteral("WenQuanYi Micro Hei")}));
 
-    pelmora::AppRoot root;
+    pelmora::AppRoot root(pelmora::AppFolders::user());
     QString error;
     if (!root.start(&error)) {
         std::fprintf(stderr, "pelmora: fatal start-up error: %s\n", qPrintable(error));

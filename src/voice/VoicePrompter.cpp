@@ -1,6 +1,6 @@
 #include "voice/VoicePrompter.h"
 
-#include "shell/Resources.h"
+#include "app/Resources.h"
 #include "voice/AlarmTables.h"
 #include "voice/AudioPlayer.h"
 

@@ -1,10 +1,14 @@
 #include "app/Router.h"
-#include "app/root/AppRoot.h"
-#include "shell/Resources.h"
+#include "app/Toasts.h"
+#include "shell/AppRoot.h"
+#include "app/Resources.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelmora;
@@ -13,9 +17,14 @@ using namespace pelmora;
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    // Whatever the station stores goes to the folders it is given; should anything reach for the
+    // user's own, test mode keeps it out of them.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void singleInstancesAreCreatedInStartupOrder()
     {
-        AppRoot root;
+        QTemporaryDir folders;
+        AppRoot root(AppFolders::under(folders.path()));
         QCOMPARE(root.creationOrder(),
                  (QStringList{"registry", "voice", "session", "bus", "rest", "droneLink", "fieldLayer"}));
     }
@@ -34,7 +43,8 @@ private slots:
 
     void rootScreenShowsTheWindowAtHome()
     {
-        AppRoot root;
+        QTemporaryDir folders;
+        AppRoot root(AppFolders::under(folders.path()));
         QString error;
         QVERIFY2(root.start(&error), qPrintable(error));
         auto *window = qobject_cast<QQuickWindow *>(root.engine().rootObjects().first());
@@ -45,6 +55,23 @@ private slots:
         QCOMPARE(root.router().currentPath(), QStringLiteral("/"));
         QVERIFY(window->findChild<QQuickItem *>("interlayer"));
         QVERIFY(window->findChild<QQuickItem *>("app"));
+    }
+
+    // Without a session the refused start-up requests show the one warning, not a second, red
+    // "请重新登录" beside it.
+    void freshStartShowsOneWarning()
+    {
+        QTemporaryDir folders;
+        AppRoot root(AppFolders::under(folders.path()));
+        QString error;
+        QVERIFY2(root.start(&error), qPrintable(error));
+        QCoreApplication::processEvents();
+        const QVariantList toasts = root.toasts().items();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().toMap().value("kind").toString(), QStringLiteral("warning"));
+        QCOMPARE(toasts.first().toMap().value("text").toString(), QStringLiteral("登录凭证无效，请重新扫码登录"));
+        // Nothing was written outside the given folders' root.
+        QVERIFY(QFileInfo::exists(folders.filePath(QStringLiteral("config"))));
     }
 };
 

@@ -5,38 +5,61 @@
 #include "app/Router.h"
 #include "app/Toasts.h"
 #include "app/UiBus.h"
+#include "service/SecretStore.h"
+#include "service/SessionStore.h"
+#include "shell/Stores.h"
 #include "shell/WindowOps.h"
 
 #include <QJSEngine>
 #include <QObject>
 #include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace pelmora::test {
 
-// The application singletons the console's QML uses, built for tests and previews: the real bus,
-// router, toasts (on a manual clock) and menu, whose role and link conditions the test sets.
+// The ground objects the console's QML uses, built for tests and previews: the real bus, router,
+// toasts (on a manual clock), window operations and menu, whose role and link conditions the test
+// sets. Test QML reaches them through the "TestWorld" singleton and passes them down as the root
+// screen does.
 class TestWorld : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool student MEMBER student NOTIFY changed)
     Q_PROPERTY(bool connected MEMBER connected NOTIFY changed)
+    Q_PROPERTY(pelmora::UiBus *bus READ busObject CONSTANT)
+    Q_PROPERTY(pelmora::Router *router READ routerObject CONSTANT)
+    Q_PROPERTY(pelmora::Toasts *toasts READ toastsObject CONSTANT)
+    Q_PROPERTY(pelmora::MainMenu *menu READ menuObject CONSTANT)
+    Q_PROPERTY(pelmora::WindowOps *windowOps READ windowOpsObject CONSTANT)
+    Q_PROPERTY(pelmora::Stores *stores READ storesObject CONSTANT)
 public:
     TestWorld()
         : toasts(clock),
           menu(bus, router, toasts, [this] { return student; }, [this] { return connected; })
     {
         QObject::connect(this, &TestWorld::changed, &menu, &MainMenu::refresh);
+        // The ground part of the root screen's set; the data stores stay empty here.
+        stores.bus = &bus;
+        stores.router = &router;
+        stores.toasts = &toasts;
+        stores.mainMenu = &menu;
+        stores.windowOps = &shell;
+        stores.session = &session; // signed out
     }
 
     void registerWithQml()
     {
-        expose("UiBus", &bus);
-        expose("Router", &router);
-        expose("Toasts", &toasts);
-        expose("MainMenu", &menu);
-        expose("Shell", &shell);
+        registerQmlTypes();
         expose("TestWorld", this);
     }
+
+    UiBus *busObject() { return &bus; }
+    Router *routerObject() { return &router; }
+    Toasts *toastsObject() { return &toasts; }
+    MainMenu *menuObject() { return &menu; }
+    WindowOps *windowOpsObject() { return &shell; }
+    Stores *storesObject() { return &stores; }
 
     Q_INVOKABLE void advance(int ms) { clock.advance(ms); }
 
@@ -48,6 +71,11 @@ public:
     Toasts toasts;
     WindowOps shell;
     MainMenu menu;
+    QTemporaryDir folder;
+    QSettings sessionValues{folder.filePath(QStringLiteral("session.ini")), QSettings::IniFormat};
+    FileSecretStore secrets{folder.filePath(QStringLiteral("secrets.json"))};
+    SessionStore session{sessionValues, secrets};
+    Stores stores;
 
 signals:
     void changed();

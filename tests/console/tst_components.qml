@@ -45,10 +45,22 @@ Item {
     Component { id: roleCardComponent; RoleCard {} }
     Component { id: sideMenuComponent; SideMenu { width: 204; height: 400; items: [] } }
     Component { id: plateComponent; CutPlate {} }
+    Component { id: toastsComponent; Item { width: 800; height: 200; ToastOverlay { toasts: TestWorld.toasts } } }
 
     TestCase {
         name: "FramedComponents"
         when: windowShown
+
+        // A toast that can be closed ("请在手机上完成绑定") closes with its button "关闭".
+        function test_closableToastClosesWithItsButton() {
+            const holder = createTemporaryObject(toastsComponent, root)
+            TestWorld.toasts.info("请在手机上完成绑定", 10000, true)
+            const close = findChild(holder, "toastClose")
+            compare(close.text, "关闭")
+            verify(close.visible)
+            mouseClick(close)
+            compare(TestWorld.toasts.items.length, 0)
+        }
 
         function test_listPanelWithoutExtraDrawsNoExtraArea() {
             const p = createTemporaryObject(listPanelPlain, root)

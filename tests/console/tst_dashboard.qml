@@ -39,7 +39,7 @@ Item {
 
     Component {
         id: dashboardComponent
-        Dashboard { link: fakeLink; droneStore: fakeDrones; session: fakeSession; examProgress: null }
+        Dashboard { link: fakeLink; droneStore: fakeDrones; session: fakeSession; examProgress: null; bus: TestWorld.bus; router: TestWorld.router }
     }
     Component {
         id: yawPanelComponent
@@ -130,9 +130,9 @@ Item {
             const d = createTemporaryObject(dashboardComponent, root)
             const arrow = findChild(d, "homeArrow")
             verify(arrow.visible)
-            UiBus.emit("hide-home-dir")
+            TestWorld.bus.emit("hide-home-dir")
             verify(!arrow.visible)
-            UiBus.emit("show-home-dir")
+            TestWorld.bus.emit("show-home-dir")
             verify(arrow.visible)
         }
 

@@ -9,15 +9,15 @@ Item {
 
     Component {
         id: frameComponent
-        MainFrame { width: 1280; height: 900 }
+        MainFrame { width: 1280; height: 900; stores: TestWorld.stores }
     }
     Component {
         id: eduPanelComponent
-        Item { width: 900; height: 700; property alias panel: p; EduPanel { id: p; anchors.fill: parent } }
+        Item { width: 900; height: 700; property alias panel: p; EduPanel { id: p; anchors.fill: parent; stores: TestWorld.stores } }
     }
     Component {
         id: recordComponent
-        TrainingRecordView {}
+        TrainingRecordView { stores: TestWorld.stores }
     }
     QtObject {
         id: fakeAuth
@@ -33,7 +33,7 @@ Item {
     }
     Component {
         id: qrComponent
-        Item { width: 1000; height: 800; property alias qr: q; QrModal { id: q; auth: fakeAuth } }
+        Item { width: 1000; height: 800; property alias qr: q; QrModal { id: q; auth: fakeAuth; bus: TestWorld.bus } }
     }
 
     TestCase {
@@ -43,7 +43,7 @@ Item {
         function cleanup() {
             TestWorld.student = false
             TestWorld.connected = false
-            Router.navigate("/")
+            TestWorld.router.navigate("/")
         }
 
         function test_geometryAt1280() {
@@ -86,17 +86,17 @@ Item {
             const entries = findChild(f, "menuEntries")
             const factory = entries.itemAt(4)
             compare(factory.label, "工厂调参")
-            Router.navigate("/gcs-settings/flight-setting")
+            TestWorld.router.navigate("/gcs-settings/flight-setting")
             mouseClick(factory)
-            compare(Router.currentName, "FlightSettingView")
-            const items = Toasts.items
+            compare(TestWorld.router.currentName, "FlightSettingView")
+            const items = TestWorld.toasts.items
             compare(items[items.length - 1].text, "请先连接无人机")
         }
 
         function test_menuOpensSettings() {
             const f = createTemporaryObject(frameComponent, root)
             mouseClick(findChild(f, "menuEntries").itemAt(2))
-            compare(Router.currentPath, "/gcs-settings/flight-setting")
+            compare(TestWorld.router.currentPath, "/gcs-settings/flight-setting")
         }
 
         function test_roleCardPlaceholders() {
@@ -108,7 +108,7 @@ Item {
         }
 
         function test_sectionTabHighlightedByPrefix() {
-            Router.navigate("/edu/praxis-flight/12/field-edit")
+            TestWorld.router.navigate("/edu/praxis-flight/12/field-edit")
             const holder = createTemporaryObject(eduPanelComponent, root)
             compare(holder.panel.drawer.width, 360)
             compare(holder.panel.tabCount, 4)
@@ -122,7 +122,7 @@ Item {
             verify(tabs[0].active)
             verify(!tabs[1].active)
             mouseClick(tabs[3])
-            compare(Router.currentName, "TrainingRecordView")
+            compare(TestWorld.router.currentName, "TrainingRecordView")
             verify(tabs[3].active)
             verify(!tabs[0].active)
         }
@@ -142,7 +142,7 @@ Item {
         function test_qrDialog() {
             const holder = createTemporaryObject(qrComponent, root)
             verify(!holder.qr.visible)
-            UiBus.emit("showQr")
+            TestWorld.bus.emit("showQr")
             compare(fakeAuth.opens, 1)
             verify(holder.qr.visible)
             fakeAuth.loading = true

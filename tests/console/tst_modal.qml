@@ -10,6 +10,7 @@ Item {
     Component {
         id: modalComponent
         Modal {
+            bus: TestWorld.bus
             host: root
             Text { text: "body" }
         }
@@ -36,7 +37,7 @@ Item {
             const rc = make({ "uKey": "rcCalibration" })
             const other = make({ "uKey": "coordInput" })
             openedSpy.target = rc
-            UiBus.emit("showModal@rcCalibration")
+            TestWorld.bus.emit("showModal@rcCalibration")
             verify(rc.visible)
             verify(!other.visible)
             compare(openedSpy.count, 1)
@@ -53,16 +54,16 @@ Item {
         function test_payload(data) {
             const m = make({ "uKey": 7 })
             openedSpy.target = m
-            UiBus.emit("showModal@7", data.payload)
+            TestWorld.bus.emit("showModal@7", data.payload)
             compare(m.visible, data.shown)
             compare(openedSpy.count, 1)
         }
 
         function test_falseHidesAShownModal() {
             const m = make({ "uKey": "levelCalibration" })
-            UiBus.emit("showModal@levelCalibration")
+            TestWorld.bus.emit("showModal@levelCalibration")
             verify(m.visible)
-            UiBus.emit("showModal@levelCalibration", false)
+            TestWorld.bus.emit("showModal@levelCalibration", false)
             verify(!m.visible)
             verify(m.dialogItem === null)
         }

@@ -20,16 +20,6 @@ bool near(double a, double b, double eps)
 {
     return std::abs(a - b) <= eps;
 }
-
-QString errorOf(auto &&fn)
-{
-    try {
-        fn();
-    } catch (const GeoError &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
 } // namespace
 
 class TestGeo : public QObject {
@@ -57,16 +47,22 @@ private slots:
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(double, expected);
-        QVERIFY(near(vectorAngleFromY({x, y}), expected, 1e-12));
-        QVERIFY(near(vectorAngle(Vec2{x, y}, Vec2{0, 1}), expected, 1e-12));
+        QVERIFY(near(vectorAngleFromY({x, y}).value(), expected, 1e-12));
+        QVERIFY(near(vectorAngle(Vec2{x, y}, Vec2{0, 1}).value(), expected, 1e-12));
     }
 
     void zeroVectorsAreReported()
     {
-        QCOMPARE(errorOf([] { vectorAngleFromY({0, 0}); }), QStringLiteral("零向量的夹角未定义"));
-        QCOMPARE(errorOf([] { vectorAngle(Vec2{1, 0}, Vec2{0, 0}); }), QStringLiteral("其中一个向量是零向量，夹角未定义"));
-        const double a[] = {1, 0, 0}, b[] = {0, 0, 2};
-        QVERIFY(near(vectorAngle(a, b), kPi / 2, 1e-12));
+        const char *why = nullptr;
+        QVERIFY(!vectorAngleFromY({0, 0}, &why));
+        QCOMPARE(QString::fromUtf8(why), QStringLiteral("零向量的夹角未定义"));
+        QVERIFY(!vectorAngle(Vec2{1, 0}, Vec2{0, 0}, &why));
+        QCOMPARE(QString::fromUtf8(why), QStringLiteral("其中一个向量是零向量，夹角未定义"));
+        QVERIFY(!vectorAngle(Vec2{NAN, 1}, Vec2{0, 1})); // no number is no vector, and no exception
+        const double a[] = {1, 0, 0}, b[] = {0, 0, 2}, c[] = {1, 0};
+        QVERIFY(near(vectorAngle(a, b).value(), kPi / 2, 1e-12));
+        QVERIFY(!vectorAngle(a, c, &why));
+        QCOMPARE(why, kDimensionsDiffer);
     }
 
     void midpointRoundsToEightDecimals()

@@ -25,7 +25,7 @@ public:
     }
     bool sendText(const QString &text) override
     {
-        if (m_status != Status::Open)
+        if (m_status != Status::Open || refuseSends)
             return false;
         sent << text;
         return true;
@@ -48,6 +48,7 @@ public:
     QUrl url;
     QStringList sent;
     QList<int> closeCodes;
+    bool refuseSends = false; // a socket whose buffer will not take the frame
 
 private:
     Status m_status = Status::Closed;

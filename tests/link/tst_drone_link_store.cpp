@@ -2,7 +2,7 @@
 
 #include "app/ManualClock.h"
 #include "link/DroneLinkStore.h"
-#include "service/ServiceError.h"
+#include "app/ServiceError.h"
 
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -336,6 +336,32 @@ private slots:
                                               : c.updateParam(QStringLiteral("WP\"X"), 2.5, 9);
         QVERIFY(done.isFinished());
         QCOMPARE(socket->sent, QStringList{frame});
+    }
+
+    // A dropped operation fails, never cancels: a frame the socket refuses, and reads still
+    // waiting when the store goes.
+    void refusedFrameFailsTheCommand()
+    {
+        auto *socket = link();
+        socket->refuseSends = true;
+        QCOMPARE(failureMsg(store->commands().motorTest(1, 10)), QStringLiteral("请保证无人机连接正常"));
+    }
+
+    void readsStillWaitingFailWhenTheStoreGoes()
+    {
+        link();
+        QFuture<ParamEntry> read = store->commands().readParam(QStringLiteral("P"));
+        delete store;
+        store = nullptr;
+        QVERIFY(read.isFinished());
+        QVERIFY(!read.isCanceled());
+        bool failed = false;
+        try {
+            read.waitForFinished();
+        } catch (const ServiceError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
     }
 
     void unansweredReadRepeatsThenFails()

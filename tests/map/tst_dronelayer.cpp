@@ -1,5 +1,6 @@
-// The drone layer and the map toolbar.
+// The drone layer, its feed and the map toolbar.
 
+#include "map/DroneFeed.h"
 #include "map/DroneLayer.h"
 #include "map/MapMarker.h"
 #include "map/MapToolbar.h"
@@ -34,10 +35,14 @@ private slots:
         drone.update(kCentre.lng, kCentre.lat, 10); // ignored: no map yet
         drone.setHome(kCentre.lng, kCentre.lat);
         QVERIFY(!drone.isReady());
+        ManualClock clock;
+        QNetworkAccessManager network;
+        MapServices services(clock, network, {}, {});
         MapView map;
+        map.setServices(&services);
         map.setSize(QSizeF(200, 200));
         map.setRegistry(&registry);
-        map.loadTiles();
+        map.loadTiles(); // published: no tiles to wait for
         QVERIFY(drone.isReady());
         VectorLayer *layer = map.findLayer(QStringLiteral("realtimeDroneLayer"));
         QVERIFY(layer);
@@ -122,6 +127,93 @@ private slots:
         drone.update(kCentre.lng, kCentre.lat, 0);
         drone.update(qQNaN(), qQNaN(), qQNaN());
         QCOMPARE(drone.drone()->position(), kCentre);
+    }
+
+    // Each step feeds the drone; the markers follow.
+    void followsTheFeed_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("droneShown");
+        QTest::addColumn<bool>("homeShown");
+        QTest::addColumn<QPointF>("dronePosition");
+        QTest::addColumn<double>("nose");
+        QTest::addColumn<QPointF>("homePosition");
+        const QPointF none(qQNaN(), qQNaN());
+        const QPointF fix(kCentre.lng, kCentre.lat), moved(kCentre.lng + 0.001, kCentre.lat);
+        const QPointF home(kCentre.lng - 0.001, kCentre.lat);
+        QTest::newRow("nothing yet") << "" << false << false << none << 0.0 << none;
+        QTest::newRow("connected, no fix") << "connect" << false << false << none << 0.0 << none;
+        QTest::newRow("a fix") << "connect fix" << true << false << fix << 90.0 << none;
+        QTest::newRow("an undrawable fix keeps the last") << "connect fix lost" << true << false << fix << 90.0 << none;
+        QTest::newRow("moved and turned") << "connect fix move" << true << false << moved << 180.0 << none;
+        QTest::newRow("a home") << "connect fix home" << true << true << fix << 90.0 << home;
+        QTest::newRow("link lost") << "connect fix home disconnect" << false << true << fix << 90.0 << home;
+        QTest::newRow("back again") << "connect fix home disconnect connect move" << true << true << moved << 180.0
+                                    << home;
+        QTest::newRow("the map comes after the feed") << "connect fix home map" << true << true << fix << 90.0 << home;
+    }
+    void followsTheFeed()
+    {
+        QFETCH(QString, step);
+        QFETCH(QPointF, dronePosition);
+        QFETCH(QPointF, homePosition);
+        const QStringList steps = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool mapLate = steps.contains(QStringLiteral("map"));
+        MapWindow w;
+        NamedObjectRegistry lateRegistry;
+        DroneFeed feed;
+        DroneLayer drone;
+        drone.setRegistry(mapLate ? &lateRegistry : &w.registry);
+        drone.setFeed(&feed);
+        drone.init();
+        for (const QString &s : steps) {
+            if (s == QLatin1String("connect"))
+                feed.setConnected(true);
+            else if (s == QLatin1String("disconnect"))
+                feed.setConnected(false);
+            else if (s == QLatin1String("fix"))
+                feed.setPosition(kCentre.lng, kCentre.lat, 90);
+            else if (s == QLatin1String("lost"))
+                feed.setPosition(qQNaN(), qQNaN(), 0);
+            else if (s == QLatin1String("move"))
+                feed.setPosition(kCentre.lng + 0.001, kCentre.lat, 180);
+            else if (s == QLatin1String("home"))
+                feed.setHome(kCentre.lng - 0.001, kCentre.lat);
+            else if (s == QLatin1String("map"))
+                lateRegistry.set(QStringLiteral("map"), w.map);
+        }
+        QVERIFY(drone.isReady());
+        QTEST(drone.drone()->isVisible(), "droneShown");
+        QTEST(drone.home()->isVisible(), "homeShown");
+        const auto at = [](const MapMarker &m) {
+            const auto a = m.anchor();
+            return a ? QPointF(a->lng, a->lat) : QPointF(qQNaN(), qQNaN());
+        };
+        if (!qIsNaN(dronePosition.x())) {
+            QCOMPARE(at(*drone.drone()), dronePosition);
+            QTEST(noseOnScreen(*drone.drone()), "nose");
+        }
+        if (!qIsNaN(homePosition.x()))
+            QCOMPARE(at(*drone.home()), homePosition);
+    }
+
+    void feedKeepsTheLastDrawablePosition()
+    {
+        DroneFeed feed;
+        QSignalSpy moved(&feed, &DroneFeed::positionChanged);
+        QVERIFY(!feed.hasPosition() && qIsNaN(feed.lng()) && qIsNaN(feed.homeLng()) && !feed.isConnected());
+        feed.setPosition(118.8, 32.1, 45);
+        feed.setPosition(118.8, 32.1, 45); // no change
+        feed.setPosition(qQNaN(), 32.1, 50);
+        feed.setPosition(118.8, 95, 50);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(feed.lng(), 118.8);
+        QCOMPARE(feed.lat(), 32.1);
+        QCOMPARE(feed.yaw(), 45.0);
+        QSignalSpy home(&feed, &DroneFeed::homeChanged);
+        feed.setHome(qQNaN(), qQNaN()); // still none
+        feed.setHome(118.7, 32.0);
+        QCOMPARE(home.size(), 1);
     }
 
     void bearingResetToggles()

@@ -1,36 +1,37 @@
-// Qt Quick tests of the map's QML (the tool bar), with the map's types, a registry and a toast log.
+// Qt Quick tests of the map's QML (the map area and the tool bar) in a small world of their own:
+// a registry, a drone feed and the map's services on a manual clock, offered to QML as "World".
 
+#include "app/ManualClock.h"
+#include "map/DroneFeed.h"
+#include "map/MapServices.h"
 #include "map/MapTypes.h"
 #include "map/NamedObjectRegistry.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
 
-// Stands in for the application's Toasts: remembers the last message.
-class ToastLog : public QObject {
+class World : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString lastKind MEMBER m_kind NOTIFY shown)
-    Q_PROPERTY(QString lastText MEMBER m_text NOTIFY shown)
+    Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry CONSTANT)
+    Q_PROPERTY(pelmora::DroneFeed *drone READ drone CONSTANT)
+    Q_PROPERTY(pelmora::MapServices *mapServices READ mapServices CONSTANT)
 public:
-    Q_INVOKABLE void error(const QString &text, int = 3000) { show(QStringLiteral("error"), text); }
-    Q_INVOKABLE void warning(const QString &text, int = 3000) { show(QStringLiteral("warning"), text); }
-    Q_INVOKABLE void success(const QString &text, int = 3000) { show(QStringLiteral("success"), text); }
-    Q_INVOKABLE void info(const QString &text, int = 3000) { show(QStringLiteral("info"), text); }
-signals:
-    void shown();
+    pelmora::NamedObjectRegistry *registry() { return &m_registry; }
+    pelmora::DroneFeed *drone() { return &m_drone; }
+    pelmora::MapServices *mapServices() { return &m_services; }
+    // Moves virtual time on.
+    Q_INVOKABLE void advance(int ms) { m_clock.advance(ms); }
 
 private:
-    void show(const QString &kind, const QString &text)
-    {
-        m_kind = kind;
-        m_text = text;
-        emit shown();
-    }
-    QString m_kind;
-    QString m_text;
+    pelmora::ManualClock m_clock;
+    QNetworkAccessManager m_network;
+    pelmora::MapServices m_services{m_clock, m_network, {}, {}}; // no tile service, no disk cache
+    pelmora::NamedObjectRegistry m_registry;
+    pelmora::DroneFeed m_drone;
 };
 
 class Setup : public QObject {
@@ -39,17 +40,14 @@ public slots:
     void applicationAvailable()
     {
         pelmora::registerMapTypes();
-        for (auto [name, object] : {std::pair<const char *, QObject *>{"Registry", &m_registry}, {"Toasts", &m_toasts}}) {
-            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-            qmlRegisterSingletonInstance("Pelmora", 1, 0, name, object);
-        }
+        QJSEngine::setObjectOwnership(&m_world, QJSEngine::CppOwnership);
+        qmlRegisterSingletonInstance("MapTest", 1, 0, "World", &m_world);
     }
     // The module's qmldir lives in the resources.
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 
 private:
-    pelmora::NamedObjectRegistry m_registry;
-    ToastLog m_toasts;
+    World m_world;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(map, Setup)

@@ -1,16 +1,19 @@
-// The map view: publication, view changes and animation, pointer input, layers, geometries,
-// information windows and export.
+// The map view: services, publication, view changes and animation, pointer and touch input,
+// layers, geometries, information windows and export.
 
 #include "map/MapCircle.h"
 #include "map/MapLine.h"
 #include "map/MapMarker.h"
 #include "map/MapWindow.h"
+#include "map/TileSource.h"
 #include "map/TileStub.h"
 #include "map/VectorLayer.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace pelmora;
 using testsupport::MapWindow;
@@ -25,11 +28,36 @@ void rightDrag(QQuickWindow &window, QPoint from, QPoint to)
     QTest::mouseMove(&window, to);
     QTest::mouseRelease(&window, Qt::RightButton, {}, to);
 }
+
+constexpr int kSteps = 4;
+
+// Where finger f is after step of kSteps on its way.
+QPoint along(const QList<QPoint> &from, const QList<QPoint> &to, qsizetype f, int step)
+{
+    return from[f] + (to[f] - from[f]) * step / kSteps;
+}
+
+QPointF centreOf(const QList<QPoint> &points)
+{
+    QPointF sum;
+    for (QPoint p : points)
+        sum += p;
+    return sum / points.size();
+}
+
+bool near(QPointF a, QPointF b)
+{
+    return qAbs(a.x() - b.x()) < 1e-9 && qAbs(a.y() - b.y()) < 1e-9;
+}
 } // namespace
 
 class TstMapView : public QObject {
     Q_OBJECT
+    QPointingDevice *m_touchscreen = nullptr;
+
 private slots:
+    void initTestCase() { m_touchscreen = QTest::createTouchDevice(); }
+
     void initialView()
     {
         MapView map;
@@ -44,14 +72,17 @@ private slots:
         testsupport::TileStub stub;
         QTemporaryDir cache;
         ManualClock clock;
+        QNetworkAccessManager network;
+        MapServices services(clock, network, cache.path(), stub.urlTemplate());
         NamedObjectRegistry registry;
         MapView map;
-        map.setCacheFolder(cache.path());
-        map.setClock(&clock);
         map.setRegistry(&registry);
-        map.setTileUrlTemplate(stub.urlTemplate());
         map.setSize(QSizeF(300, 200));
         QSignalSpy loaded(&map, &MapView::baselayerload);
+        map.loadTiles(); // no services yet: nothing is fetched and nothing is published
+        QVERIFY(map.tileSources().isEmpty());
+        QVERIFY(loaded.isEmpty());
+        map.setServices(&services);
         map.loadTiles();
         QVERIFY(!map.isBaseLayerLoaded());
         QCOMPARE(registry.find(QStringLiteral("map")), nullptr);
@@ -59,6 +90,34 @@ private slots:
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(registry.find(QStringLiteral("map")), &map);
         QVERIFY(stub.requests() >= 2); // both tile layers
+        QVERIFY(!QDir(cache.path()).isEmpty()); // kept in the services' folder
+    }
+
+    void servicesAreSetOnce()
+    {
+        ManualClock clock;
+        QNetworkAccessManager network;
+        MapServices first(clock, network, {}, QStringLiteral("http://first/{s}/"));
+        MapServices second(clock, network, {}, QStringLiteral("http://second/{s}/"));
+        MapView map;
+        QSignalSpy changed(&map, &MapView::servicesChanged);
+        map.setServices(&first);
+        QTest::ignoreMessage(QtWarningMsg, "the map's services are set once");
+        map.setServices(&second);
+        QCOMPARE(map.services(), &first);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(map.clock(), &clock);
+        QCOMPARE(map.tileSources().first()->urlFor({1, 2, 3}).host(), QStringLiteral("first"));
+    }
+
+    void withoutServicesViewChangesJump()
+    {
+        MapView map;
+        QCOMPARE(map.clock(), nullptr);
+        map.animateTo(ViewTarget{{}, 20.0, 90.0, {}}, 1000);
+        QVERIFY(!map.isAnimating());
+        QCOMPARE(map.zoom(), 20.0);
+        QCOMPARE(map.bearing(), 90.0);
     }
 
     void limits_data()
@@ -89,9 +148,9 @@ private slots:
 
     void animateRunsOnTheClock()
     {
-        ManualClock clock;
-        MapView map;
-        map.setClock(&clock);
+        MapWindow w;
+        MapView &map = *w.map;
+        ManualClock &clock = w.clock;
         QSignalSpy rotated(&map, &MapView::rotate);
         const geo::LngLat target{kCentre.lng + 0.01, kCentre.lat};
         map.animateTo(QVariantMap{{"zoom", 20}, {"pitch", 40}, {"bearing", 90}, {"center", QPointF(target.lng, target.lat)},
@@ -111,9 +170,9 @@ private slots:
 
     void zoomByOneLevel()
     {
-        ManualClock clock;
-        MapView map;
-        map.setClock(&clock);
+        MapWindow w;
+        MapView &map = *w.map;
+        ManualClock &clock = w.clock;
         map.zoomIn();
         clock.advance(MapView::kZoomStepMs + 20);
         QCOMPARE(map.zoom(), 19.0);
@@ -161,6 +220,99 @@ private slots:
         QTest::mouseRelease(&w.window, Qt::LeftButton, {}, {100, 150});
         QVERIFY(w.map->center().lng > kCentre.lng); // dragged west, the map shows more of the east
         QVERIFY(qAbs(w.map->center().lat - kCentre.lat) < 1e-9);
+    }
+
+    // Gestures at pitch 30, centred away from the view centre (200, 150).
+    void touchGestures_data()
+    {
+        QTest::addColumn<QList<QPoint>>("from"); // one or two fingers
+        QTest::addColumn<QList<QPoint>>("to");
+        QTest::addColumn<bool>("rotationEnabled");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<double>("pitch");
+        using Points = QList<QPoint>;
+        // A clockwise twist of the 100-pixel span about (150, 100) by atan(3/4), span kept.
+        const Points level{{100, 100}, {200, 100}}, twisted{{110, 70}, {190, 130}};
+        const double twist = qRadiansToDegrees(std::atan2(30.0, 40.0));
+        QTest::newRow("one finger pans") << Points{{200, 150}} << Points{{100, 120}} << true << 18.0 << 0.0 << 30.0;
+        QTest::newRow("pinch out") << level << Points{{50, 100}, {250, 100}} << true << 19.0 << 0.0 << 30.0;
+        QTest::newRow("pinch in") << Points{{50, 100}, {250, 100}} << level << true << 17.0 << 0.0 << 30.0;
+        QTest::newRow("twist") << level << twisted << true << 18.0 << -twist << 30.0;
+        QTest::newRow("twist back") << twisted << level << true << 18.0 << twist << 30.0;
+        QTest::newRow("twist, rotation off") << level << twisted << false << 18.0 << 0.0 << 30.0;
+        QTest::newRow("two fingers up") << Points{{150, 200}, {250, 200}} << Points{{150, 160}, {250, 160}} << true
+                                        << 18.0 << 0.0 << 46.0;
+        QTest::newRow("two fingers down") << Points{{150, 160}, {250, 160}} << Points{{150, 200}, {250, 200}}
+                                          << false << 18.0 << 0.0 << 14.0;
+        QTest::newRow("up past the limit") << Points{{150, 290}, {250, 290}} << Points{{150, 10}, {250, 10}} << true
+                                           << 18.0 << 0.0 << MapView::kMaxPitch;
+    }
+    void touchGestures()
+    {
+        QFETCH(QList<QPoint>, from);
+        QFETCH(QList<QPoint>, to);
+        QFETCH(bool, rotationEnabled);
+        QFETCH(double, zoom);
+        QFETCH(double, bearing);
+        QFETCH(double, pitch);
+        MapWindow w;
+        w.map->setPitch(30);
+        w.map->setRotationEnabled(rotationEnabled);
+        const QPointF ground = w.map->coordinateAt(centreOf(from));
+
+        QTest::QTouchEventSequence touch = QTest::touchEvent(&w.window, m_touchscreen);
+        for (qsizetype f = 0; f < from.size(); ++f)
+            touch.press(int(f), from[f]);
+        touch.commit();
+        for (int step = 1; step <= kSteps; ++step) {
+            for (qsizetype f = 0; f < from.size(); ++f)
+                touch.move(int(f), along(from, to, f, step));
+            touch.commit();
+        }
+        for (qsizetype f = 0; f < from.size(); ++f)
+            touch.release(int(f), to[f]);
+        touch.commit();
+
+        QVERIFY2(qAbs(w.map->zoom() - zoom) < 1e-9, qPrintable(QString::number(w.map->zoom())));
+        QVERIFY2(qAbs(w.map->bearing() - bearing) < 1e-9, qPrintable(QString::number(w.map->bearing())));
+        QVERIFY2(qAbs(w.map->pitch() - pitch) < 1e-9, qPrintable(QString::number(w.map->pitch())));
+        if (pitch == 30) // the ground under the fingers' centre moved with it
+            QVERIFY(near(w.map->coordinateAt(centreOf(to)), ground));
+        else // tilting keeps the centre
+            QCOMPARE(w.map->center(), kCentre);
+
+        if (from.size() == 1) { // the same way as a mouse drag
+            MapWindow m;
+            m.map->setPitch(30);
+            QTest::mousePress(&m.window, Qt::LeftButton, {}, from[0]);
+            for (int step = 1; step <= kSteps; ++step)
+                QTest::mouseMove(&m.window, along(from, to, 0, step));
+            QTest::mouseRelease(&m.window, Qt::LeftButton, {}, to[0]);
+            QVERIFY(m.map->center() != kCentre);
+            QVERIFY(near(QPointF(m.map->center().lng, m.map->center().lat),
+                         QPointF(w.map->center().lng, w.map->center().lat)));
+        }
+    }
+
+    // A tap on a marker clicks it; a second finger turns the touch into a gesture, never a click.
+    void tapClicksAndGesturesDoNot()
+    {
+        MapWindow w;
+        MapMarker *marker = w.map->createLayer(QStringLiteral("l"))->addMarker(QStringLiteral("m"),
+                                                                               QPointF(kCentre.lng, kCentre.lat),
+                                                                               {{"width", 18}, {"height", 18}});
+        QSignalSpy clicked(marker, &Geometry::clicked);
+        const ViewState before = w.map->view();
+        QTest::QTouchEventSequence touch = QTest::touchEvent(&w.window, m_touchscreen);
+        touch.press(0, {200, 150}).commit();
+        touch.release(0, {200, 150}).commit();
+        QCOMPARE(clicked.size(), 1);
+        touch.press(0, {200, 150}).commit();
+        touch.stationary(0).press(1, {300, 150}).commit();
+        touch.release(0, {200, 150}).release(1, {300, 150}).commit();
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(w.map->view(), before);
     }
 
     void layersByName()

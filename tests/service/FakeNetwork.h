@@ -40,6 +40,14 @@ public:
         complete();
     }
     void respond(int status, const QJsonObject &content) { respond(status, QJsonDocument(content).toJson()); }
+    // Status and headers, then the start of the body, and no end (an answer that trickles in).
+    void begin(int status, const QByteArray &partialContent)
+    {
+        m_content = partialContent;
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        emit metaDataChanged();
+        emit readyRead();
+    }
     // Transport failure: no HTTP status at all.
     void fail()
     {
@@ -48,7 +56,14 @@ public:
     }
     bool answered() const { return isFinished(); }
 
-    void abort() override {}
+    // Like a real reply: an unfinished request ends with status 0.
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        setError(OperationCanceledError, QStringLiteral("operation canceled"));
+        complete();
+    }
     qint64 bytesAvailable() const override { return m_content.size() - m_pos + QIODevice::bytesAvailable(); }
 
 protected:

@@ -1,9 +1,11 @@
 #pragma once
 
-// A small service world for unit tests: fake network, session (fixed wall clock), REST client.
+// A small service world for unit tests: fake network, session (fixed wall clock), manual clock,
+// REST client.
 
 #include "FakeNetwork.h"
 #include "Jwt.h"
+#include "app/ManualClock.h"
 #include "service/RestClient.h"
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
@@ -23,7 +25,8 @@ struct ServiceWorld {
     pelmora::FileSecretStore secrets{dir.filePath(QStringLiteral("secrets.json"))};
     pelmora::SessionStore session{settings, secrets, [] { return kWorldNowMs; }};
     FakeNetwork network;
-    pelmora::RestClient rest{network, session, QUrl(QStringLiteral("http://127.0.0.1:9/api"))};
+    pelmora::ManualClock clock;
+    pelmora::RestClient rest{network, session, clock, QUrl(QStringLiteral("http://127.0.0.1:9/api"))};
     int authFailures = 0;
 
     ServiceWorld()

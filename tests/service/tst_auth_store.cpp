@@ -1,8 +1,9 @@
 #include "ServiceWorld.h"
-#include "app/ManualClock.h"
 #include "service/AuthStore.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace pelmora;
@@ -13,7 +14,6 @@ const QString kQr = QStringLiteral("/user/wechat/mini/qrcode");
 const QString kStatus = QStringLiteral("/user/wechat/mini/status");
 
 struct AuthWorld : ServiceWorld {
-    ManualClock clock;
     int preconditions = 0;
     std::function<void()> onPrecondition;
     AuthStore auth{rest, session, clock, [this] {
@@ -145,6 +145,9 @@ private slots:
         w.openWithScene("9");
         w.pollAnswer(AuthWorld::status("unbind"));
         const int pollsBefore = w.network.count(kStatus);
+        // Unanswered polls time out on the way; their log lines are another test's concern.
+        QLoggingCategory::setFilterRules(QStringLiteral("pelmora.service.info=false"));
+        const auto restoreLog = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
         w.clock.advance(299'999);
         QVERIFY(!w.auth.expired());
         w.clock.advance(1);
@@ -250,6 +253,40 @@ private slots:
         w.auth.close();
         late->respond(200, QJsonObject{{"data", AuthWorld::status("success", {{"token", w.validToken("x")}})}});
         QVERIFY(w.session.token().isEmpty());
+    }
+
+    // A failed poll changes nothing but leaves a log line without the address or the scene.
+    void failedPollIsLogged_data()
+    {
+        QTest::addColumn<int>("status"); // 0: no answer; -1: no answer within the time-out
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("service error") << 500 << QByteArray(R"({"code":1002,"msg":"场景不存在"})")
+                                       << "QR status poll failed: HTTP 500, code 1002, 场景不存在";
+        QTest::newRow("html page") << 502 << QByteArray("<html></html>") << "QR status poll failed: HTTP 502, code 502";
+        QTest::newRow("no answer") << 0 << QByteArray() << "QR status poll failed: HTTP 0, code 0";
+        QTest::newRow("time-out") << -1 << QByteArray() << "QR status poll failed: HTTP 0, code 0";
+    }
+    void failedPollIsLogged()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, line);
+        AuthWorld w;
+        w.openWithScene("secret-scene");
+        w.clock.advance(AuthStore::kPollMs);
+        FakeReply *r = w.network.pending(kStatus).value(0);
+        QVERIFY(r);
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(line));
+        if (status == 0)
+            r->fail();
+        else if (status > 0)
+            r->respond(status, body);
+        else
+            w.clock.advance(RestClient::kDefaultTimeoutMs); // later polls go out meanwhile, still in time
+        QVERIFY(r->answered());
+        QVERIFY(w.toasts.isEmpty());
+        QVERIFY(w.auth.isOpen());
     }
 
     void passwordSignInsBindToTheScene()

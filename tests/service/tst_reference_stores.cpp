@@ -143,6 +143,17 @@ private slots:
         QCOMPARE(w.toasts, QStringList{"error:环境等级错误"});
     }
 
+    // A first start without a session: every request is refused locally and only the
+    // authentication-failure handler speaks, no error toast.
+    void preconditionWithoutSessionShowsNoError()
+    {
+        StoresWorld w;
+        w.common.precondition();
+        QVERIFY(w.network.requests.isEmpty());
+        QCOMPARE(w.authFailures, 3);
+        QVERIFY(w.toasts.isEmpty());
+    }
+
     void examStandards()
     {
         StoresWorld w;

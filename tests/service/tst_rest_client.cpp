@@ -26,7 +26,6 @@ private slots:
         QCOMPARE(r->header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r->header("Authorization"), "Bearer " + w.session.token().toUtf8());
         QCOMPARE(r->json(), (QJsonObject{{"name", "A"}}));
-        QCOMPARE(r->request().transferTimeout(), 6000);
         r->respond(200, QJsonObject{{"data", QJsonObject{{"id", 12}}}});
         QVERIFY(f.isFinished());
         QCOMPARE(f.result(), (QJsonObject{{"data", QJsonObject{{"id", 12}}}}));
@@ -79,7 +78,9 @@ private slots:
             const auto e = failureOf(f);
             QVERIFY(e);
             QCOMPARE(e->code(), 401);
-            QCOMPARE(e->msg(), QStringLiteral("请重新登录"));
+            QCOMPARE(e->message(), QStringLiteral("请重新登录"));
+            QVERIFY(!e->hasMsg()); // callers that show the service's msg stay silent
+            QCOMPARE(e->msg(), QString());
             QCOMPARE(w.authFailures, i); // once per request
         }
         QVERIFY(w.network.requests.isEmpty());
@@ -91,7 +92,8 @@ private slots:
         w.session.saveToken(w.validToken("t"));
         const auto e = failureOf(w.rest.getInstance().del("/train/v1/airfields/{id}"));
         QVERIFY(e);
-        QCOMPARE(e->msg(), QStringLiteral("URI 参数不足"));
+        QCOMPARE(e->message(), QStringLiteral("URI 参数不足"));
+        QVERIFY(!e->hasMsg());
         QVERIFY(w.network.requests.isEmpty());
     }
 
@@ -107,8 +109,7 @@ private slots:
         QTest::newRow("401 without code") << 401 << QByteArray(R"({"msg":"x"})") << 401 << "x" << 1;
         QTest::newRow("html error page") << 502 << QByteArray("<html><body>Bad Gateway</body></html>") << 502 << "" << 0;
         QTest::newRow("json array error") << 500 << QByteArray("[1,2]") << 500 << "" << 0;
-        QTest::newRow("success not json") << 200 << QByteArray("<html>ok</html>") << 200 << "" << 0;
-        QTest::newRow("success array") << 200 << QByteArray("[]") << 200 << "" << 0;
+        QTest::newRow("empty error") << 404 << QByteArray() << 404 << "" << 0;
         QTest::newRow("no answer") << 0 << QByteArray() << 0 << "" << 0;
     }
     void failures()
@@ -128,13 +129,94 @@ private slots:
         QTEST(e->code(), "code");
         QCOMPARE(e->hasMsg(), !msg.isEmpty());
         QCOMPARE(e->msg(), msg);
+        QCOMPARE(e->message(), msg);
         QTEST(w.authFailures, "authFailures");
+    }
+
+    // A success status hands the answer over whatever its body; only a JSON object carries content.
+    void successes_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QJsonObject>("result");
+        QTest::newRow("json object") << QByteArray("GET") << 200 << QByteArray(R"({"data":{"id":1}})")
+                                     << QJsonObject{{"data", QJsonObject{{"id", 1}}}};
+        QTest::newRow("empty 200 to a delete") << QByteArray("DELETE") << 200 << QByteArray() << QJsonObject();
+        QTest::newRow("no content to a put") << QByteArray("PUT") << 204 << QByteArray() << QJsonObject();
+        QTest::newRow("plain text") << QByteArray("POST") << 200 << QByteArray("ok") << QJsonObject();
+        QTest::newRow("html page") << QByteArray("GET") << 200 << QByteArray("<html>ok</html>") << QJsonObject();
+        QTest::newRow("json array") << QByteArray("GET") << 200 << QByteArray("[]") << QJsonObject();
+    }
+    void successes()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        ServiceWorld w;
+        w.session.saveToken(w.validToken("t"));
+        const HttpClient &client = w.rest.getInstance();
+        const QFuture<QJsonObject> f = verb == "DELETE" ? client.del("/train/v1/airfields/1")
+                                       : verb == "PUT"  ? client.put("/train/v1/airfields/1", {{"name", "A"}})
+                                       : verb == "POST" ? client.post("/train/v1/airfields", {{"name", "A"}})
+                                                        : client.get("/train/v1/airfields");
+        QCOMPARE(w.network.last()->verb, verb);
+        w.network.last()->respond(status, body);
+        QVERIFY(f.isFinished());
+        QVERIFY(!failureOf(f));
+        QTEST(f.result(), "result");
+        QCOMPARE(w.authFailures, 0);
+    }
+
+    // The time-out bounds the whole request: an answer still trickling in ends like a silent one.
+    void timeOutEndsTheWholeRequest_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("partial"); // status and part of the body arrived
+        QTest::newRow("silent") << RestClient::kDefaultTimeoutMs << false;
+        QTest::newRow("trickling") << RestClient::kDefaultTimeoutMs << true;
+        QTest::newRow("development time-out") << 600000 << true;
+    }
+    void timeOutEndsTheWholeRequest()
+    {
+        QFETCH(int, timeoutMs);
+        QFETCH(bool, partial);
+        ServiceWorld w;
+        w.rest.setTimeoutMs(timeoutMs);
+        auto f = w.rest.getInstance(false).get("/user/wechat/mini/qrcode");
+        FakeReply *r = w.network.last();
+        if (partial)
+            r->begin(200, QByteArray(R"({"data":)"));
+        w.clock.advance(timeoutMs - 1);
+        QVERIFY(!f.isFinished());
+        QVERIFY(!r->answered());
+        w.clock.advance(1);
+        QVERIFY(r->answered()); // aborted
+        const auto e = failureOf(f);
+        QVERIFY(e);
+        QCOMPARE(e->httpStatus(), 0);
+        QCOMPARE(e->code(), 0);
+        QVERIFY(!e->hasMsg());
+        QCOMPARE(e->message(), QString());
+        QCOMPARE(w.authFailures, 0);
+    }
+
+    void answerInTimeEndsTheLimit()
+    {
+        ServiceWorld w;
+        auto f = w.rest.getInstance(false).get("/user/wechat/mini/qrcode");
+        QCOMPARE(w.clock.pending(), 1);
+        w.clock.advance(RestClient::kDefaultTimeoutMs - 1);
+        w.network.last()->respond(200, QJsonObject{{"data", 1}});
+        QCOMPARE(w.clock.pending(), 0);
+        w.clock.advance(RestClient::kDefaultTimeoutMs);
+        QCOMPARE(f.result(), (QJsonObject{{"data", 1}}));
     }
 
     void droppedRequestFailsSilently()
     {
         ServiceWorld w;
-        auto rest = std::make_unique<RestClient>(w.network, w.session, QUrl("http://127.0.0.1:9/api"));
+        auto rest = std::make_unique<RestClient>(w.network, w.session, w.clock, QUrl("http://127.0.0.1:9/api"));
         int failures = 0;
         auto f = rest->getInstance(false).get("/x").then([](const QJsonObject &) { return 1; }).onFailed(
             [&failures](const ServiceError &e) {
@@ -144,6 +226,9 @@ private slots:
         rest.reset(); // torn down before the answer
         QCOMPARE(failures, 1);
         QCOMPARE(f.result(), 0);
+        QCOMPARE(w.clock.pending(), 0); // its time-out went with it
+        w.clock.advance(RestClient::kDefaultTimeoutMs);
+        QCOMPARE(failures, 1);
     }
 
     void successWithErrorCodeIsHandedOver()

@@ -5,13 +5,13 @@
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
+#include "service/Endpoints.h"
 #include "service/RestClient.h"
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
 #include "support/SimProcess.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
@@ -51,10 +51,23 @@ template <typename T> std::optional<ServiceError> failureOf(const QFuture<T> &fu
     return std::nullopt;
 }
 
+// The real network access, remembering the reply of the last request so a test can see its bytes arrive.
+class WatchedNetwork final : public QNetworkAccessManager {
+public:
+    QPointer<QNetworkReply> lastReply;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoing) override
+    {
+        lastReply = QNetworkAccessManager::createRequest(op, request, outgoing);
+        return lastReply;
+    }
+};
+
 // The station's service side, built from files in dir so it can be "restarted".
 struct Station {
     QString dir;
-    QNetworkAccessManager network;
+    WatchedNetwork network;
     ManualClock clock;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<FileSecretStore> secrets;
@@ -80,7 +93,7 @@ struct Station {
         settings = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
         secrets = std::make_unique<FileSecretStore>(dir + QStringLiteral("/secrets.json"));
         session = std::make_unique<SessionStore>(*settings, *secrets);
-        rest = std::make_unique<RestClient>(network, *session, baseUrl);
+        rest = std::make_unique<RestClient>(network, *session, clock, baseUrl);
         rest->registerAuthFailureHandler([this] { session->removeAuth(); });
         drones = std::make_unique<DroneStore>(*rest, *session);
         common = std::make_unique<CommonStore>(*rest, *drones);
@@ -236,7 +249,8 @@ private slots:
         QVERIFY(!failureOf(envs));
     }
 
-    // The simulator's REST fault modes: a proxy's HTML error page, and a service too slow to answer.
+    // The simulator's REST fault modes: a proxy's HTML error page, a service too slow to answer, an
+    // answer that trickles in, a success that is not JSON.
     void htmlErrorBodyHasNoMsg()
     {
         Station &s = *m_station;
@@ -249,22 +263,62 @@ private slots:
         QVERIFY(!e->hasMsg());
     }
 
-    void slowServiceTimesOutAfterSixSeconds()
+    // Once the request is under way (sent, or the first bytes of the answer in), the time-out on
+    // the station's clock ends it as a network failure, not earlier and not by the late answer.
+    void unfinishedAnswerTimesOutAfterSixSeconds_data()
     {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::newRow("slow") << QJsonObject{{"kind", "slow"}, {"delayMs", 9000}};
+        QTest::newRow("trickle") << QJsonObject{{"kind", "trickle"}, {"chunkBytes", 1}, {"intervalMs", 100}};
+    }
+    void unfinishedAnswerTimesOutAfterSixSeconds()
+    {
+        QFETCH(QJsonObject, fault);
         Station &s = *m_station;
-        QVERIFY(s.control(m_sim->baseUrl(), "PUT", QStringLiteral("/sim/rest-faults"),
-                          {{"kind", "slow"}, {"delayMs", 9000}}));
-        QElapsedTimer elapsed;
-        elapsed.start();
+        QVERIFY(s.control(m_sim->baseUrl(), "PUT", QStringLiteral("/sim/rest-faults"), fault));
         const auto qr = s.auth->getMpQrCode();
-        QVERIFY(await(qr, 15000));
-        const qint64 ms = elapsed.elapsed();
+        QPointer<QNetworkReply> reply = s.network.lastReply;
+        QVERIFY(reply);
+        if (fault.value("kind") == "trickle") {
+            QSignalSpy firstBytes(reply.data(), &QNetworkReply::readyRead);
+            QVERIFY(firstBytes.wait(10000));
+        } else {
+            QSignalSpy sent(reply.data(), &QNetworkReply::requestSent);
+            QVERIFY(sent.wait(10000));
+        }
+        s.clock.advance(RestClient::kDefaultTimeoutMs - 1);
+        QVERIFY(!qr.isFinished());
+        s.clock.advance(1);
+        QVERIFY(await(qr));
         const auto e = failureOf(qr);
         QVERIFY(e);
         QCOMPARE(e->httpStatus(), 0);
         QVERIFY(!e->hasMsg());
-        // Ended by the transfer time-out, not at once and not by the late answer.
-        QVERIFY2(ms >= 5000 && ms < 9000, qPrintable(QString::number(ms)));
+    }
+
+    // A success whose body is empty or plain text reaches the caller as a success.
+    void plainSuccessReachesTheCaller_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("empty 200") << 200 << "";
+        QTest::newRow("text 200") << 200 << "ok";
+        QTest::newRow("empty 204") << 204 << "";
+    }
+    void plainSuccessReachesTheCaller()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        Station &s = *m_station;
+        QCOMPARE(s.signInByQr(m_sim->baseUrl(), kTeacherPhone), QString());
+        QVERIFY(s.control(m_sim->baseUrl(), "PUT", QStringLiteral("/sim/rest-faults"),
+                          {{"kind", "plain"}, {"status", status}, {"body", body}}));
+        RequestOptions options;
+        options.pathValues = {QStringLiteral("1")};
+        const auto removed = s.rest->getInstance().del(endpoints::Airfield, options);
+        QVERIFY(await(removed));
+        QVERIFY(!failureOf(removed));
+        QCOMPARE(removed.result(), QJsonObject());
     }
 };
 

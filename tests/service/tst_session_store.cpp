@@ -1,4 +1,5 @@
 #include "Jwt.h"
+#include "app/ManualClock.h"
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
 
@@ -190,7 +191,8 @@ private slots:
     {
         QTemporaryDir dir;
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        auto secrets = makeSecretStore(dir.path(), SessionStore::secretKeys());
+        ManualClock clock;
+        auto secrets = makeSecretStore(clock, dir.path(), SessionStore::secretKeys());
         secrets->write(QStringLiteral("token"), QStringLiteral("abc"));
         const QString path = dir.filePath(QStringLiteral("secrets.json"));
         struct stat st {};

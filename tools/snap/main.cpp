@@ -1,7 +1,7 @@
 // Renders the station offscreen at a route and writes a PNG, for looking at screens without a display.
 #include "app/Router.h"
 #include "app/UiBus.h"
-#include "app/root/AppRoot.h"
+#include "shell/AppRoot.h"
 #include "link/DroneLinkStore.h"
 #include "service/SessionStore.h"
 
@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
     const QSize windowSize(size.value(0).toInt(), size.value(1).toInt());
 
-    pelmora::AppRoot root;
+    pelmora::AppRoot root(pelmora::AppFolders::user());
     QString error;
     if (!root.start(&error)) {
         std::fprintf(stderr, "snap: %s\n", qPrintable(error));

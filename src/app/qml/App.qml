@@ -2,15 +2,19 @@ import QtQuick
 import Pelmora
 
 // The root screen: the drawn frame with the map over the whole window, "interlayer" above it,
-// the left column, the default view and the "RightSide" area, then the toast messages.
+// the left column, the default view and the "RightSide" area, then the toast messages. It passes
+// each component the stores it uses.
 Item {
     id: app
     objectName: "app"
+
+    required property Stores stores
 
     // The left column is unfolded at start and folds on "show-main-side" false.
     property bool sideUnfolded: true
 
     BusHandler {
+        bus: app.stores.bus
         event: "show-main-side"
         handler: function (show) { app.sideUnfolded = show === undefined ? true : !!show }
     }
@@ -19,14 +23,20 @@ Item {
         id: frame
         objectName: "mainFrame"
         anchors.fill: parent
+        stores: app.stores
         sideUnfolded: app.sideUnfolded
-        mapLayer: Loader {
+        mapLayer: MapArea {
             objectName: "mapArea"
             anchors.fill: parent
-            source: Router.componentUrl("MapArea")
+            mapServices: app.stores.mapServices
+            registry: app.stores.registry
         }
-        toolColumn: Loader { source: Router.componentUrl("MapToolbar") }
+        toolColumn: MapToolbar {
+            drone: app.stores.droneFeed
+            registry: app.stores.registry
+            onToast: function (kind, text) { app.stores.toasts.show(kind, text) }
+        }
     }
 
-    ToastOverlay {}
+    ToastOverlay { toasts: app.stores.toasts }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Pelmora
 
 Window {
     id: window
@@ -15,7 +16,11 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
     color: "transparent"
 
+    // The composition root's single instances, handed down to every screen that uses them.
+    required property Stores stores
+
     App {
         anchors.fill: parent
+        stores: window.stores
     }
 }

@@ -9,12 +9,14 @@ Column {
     anchors.horizontalCenter: parent.horizontalCenter
     z: 1000
 
+    required property Toasts toasts
+
     readonly property var colors: ({
         "error": "#e5484d", "warning": "#f5a524", "success": "#30a46c", "info": "#3b82f6"
     })
 
     Repeater {
-        model: Toasts.items
+        model: overlay.toasts.items
         delegate: Rectangle {
             required property var modelData
             objectName: "toast"
@@ -42,12 +44,13 @@ Column {
                 visible: modelData.closable
                 anchors.right: parent.right; anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                text: "✕"
+                objectName: "toastClose"
+                text: "关闭"
                 color: "#9fb4d0"
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -6
-                    onClicked: Toasts.close(modelData.id)
+                    onClicked: overlay.toasts.close(modelData.id)
                 }
             }
         }

@@ -3,16 +3,18 @@ import Pelmora
 import "DashboardFormat.js" as Format
 
 // The instrument panel of the left column: drone selector, attitude indicator with compass ring
-// and home arrow, three attitude pictures, four value bars and six status fields. It drives the
-// map's drone layer and carries the exam observation and heading panels beside it.
+// and home arrow, three attitude pictures, four value bars and six status fields. It carries the exam observation and heading panels beside it.
 Item {
     id: dashboard
 
-    // Sources, the application's stores unless given.
-    property var link: typeof DroneLink !== "undefined" ? DroneLink : null
-    property var droneStore: typeof DroneStore !== "undefined" ? DroneStore : null
-    property var session: typeof Session !== "undefined" ? Session : null
-    property var examProgress: typeof ExamProgress !== "undefined" ? ExamProgress : null
+    // Sources: the drone link store, the drone store, the session store and the exam progress (typed
+    // loosely so that tests can stand in for them with plain objects of the same properties).
+    required property QtObject link
+    required property QtObject droneStore
+    required property QtObject session
+    required property QtObject examProgress
+    required property UiBus bus
+    required property Router router
 
     property bool homeArrowShown: true
 
@@ -26,8 +28,8 @@ Item {
     width: 250
     height: content.implicitHeight + 24
 
-    BusHandler { event: "show-home-dir"; handler: function () { dashboard.homeArrowShown = true } }
-    BusHandler { event: "hide-home-dir"; handler: function () { dashboard.homeArrowShown = false } }
+    BusHandler { bus: dashboard.bus; event: "show-home-dir"; handler: function () { dashboard.homeArrowShown = true } }
+    BusHandler { bus: dashboard.bus; event: "hide-home-dir"; handler: function () { dashboard.homeArrowShown = false } }
 
     CutPlate {
         anchors.fill: parent
@@ -116,37 +118,6 @@ Item {
         x: dashboard.width + 10
         anchors.bottom: parent.bottom
         attitude: dashboard.attitude
-    }
-
-    // The map's drone layer: created with the dashboard, fed with every position that has both
-    // coordinates, its drone hidden when the link is lost.
-    property var droneLayer: null
-    function feedDroneLayer() {
-        const p = position
-        if (!droneLayer || !p || isNaN(Format.num(p.lng)) || isNaN(Format.num(p.lat)))
-            return
-        droneLayer.update(p.lng, p.lat, Format.orZero(Format.field(attitude, "yaw")))
-        const h = link.home
-        droneLayer.setHome(h ? Format.num(h.lng) : NaN, h ? Format.num(h.lat) : NaN)
-    }
-    Connections {
-        target: dashboard.link
-        ignoreUnknownSignals: true
-        function onPositionChanged() { dashboard.feedDroneLayer() }
-        function onWebSocketChanged() {
-            if (dashboard.droneLayer && !dashboard.link.isConnected)
-                dashboard.droneLayer.hide()
-        }
-    }
-    Component.onCompleted: {
-        if (typeof Registry === "undefined" || !link)
-            return
-        try {
-            droneLayer = Qt.createQmlObject("import Pelmora; DroneLayer {}", dashboard, "droneLayer")
-            droneLayer.registry = Registry
-            droneLayer.init()
-        } catch (e) {
-            droneLayer = null
-        }
+        routeName: dashboard.router.currentName
     }
 }

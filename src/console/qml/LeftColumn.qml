@@ -1,9 +1,11 @@
 import QtQuick
+import Pelmora
 
 // The left column: the side menu panel with the tool column beside it, and the dashboard below.
 // Folded, the column moves 208 left, the menu panel a further 20 and the dashboard 130.
 Item {
     id: column
+    required property Stores stores
     property bool unfolded: true
     property Item tools
     readonly property alias toolHolder: toolHolder
@@ -28,6 +30,9 @@ Item {
             Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
             SideMenu {
                 anchors.fill: parent
+                userIntro: column.stores.session.userIntro || ({})
+                items: column.stores.mainMenu.items
+                activate: function (label) { column.stores.mainMenu.activate(label) }
             }
         }
         Item {
@@ -42,6 +47,12 @@ Item {
     Dashboard {
         id: dashboard
         objectName: "dashboard"
+        link: column.stores.link
+        droneStore: column.stores.drones
+        session: column.stores.session
+        examProgress: column.stores.examProgress
+        bus: column.stores.bus
+        router: column.stores.router
         y: column.height - height
         x: dashboardShift
         property real dashboardShift: column.unfolded ? 0 : -130

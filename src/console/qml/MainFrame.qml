@@ -10,20 +10,22 @@ import "FrameGeometry.js" as Geometry
 Item {
     id: frame
 
+    required property Stores stores
+    readonly property Router router: stores.router
     // Whether the left column is unfolded ("show-main-side").
     property bool sideUnfolded: true
     // The map and the map/drawing tools are placed here by the root screen.
     property alias mapLayer: mapSlot.data
     property alias toolColumn: toolColumn.data
     // Screens of the two areas.
-    property url defaultViewSource: Router.screenUrl(Router.defaultView)
-    property url rightSideSource: Router.rightPanel !== "" ? Router.componentUrl(Router.rightPanel)
-                                                          : Router.screenUrl(Router.rightView)
+    property url defaultViewSource: router.screenUrl(router.defaultView)
+    property url rightSideSource: router.rightPanel !== "" ? router.componentUrl(router.rightPanel)
+                                                          : router.screenUrl(router.rightView)
 
     readonly property alias interlayer: interlayer
     readonly property alias contentArea: content
-    // Asked of the shell at start and on every change of the window state.
-    property bool maximized: typeof Shell !== "undefined" && Shell.maximized
+    // Asked of the window at start and on every change of its state.
+    property bool maximized: stores.windowOps.maximized
 
     // Outline geometry: the element fills the client area less 3 on every side; the outline is
     // inset 8 more.
@@ -109,6 +111,7 @@ Item {
             }
             LeftColumn {
                 id: leftColumn
+                stores: frame.stores
                 unfolded: frame.sideUnfolded
                 tools: toolColumn
             }
@@ -118,15 +121,17 @@ Item {
                 parent: leftColumn.toolHolder
                 spacing: 10
             }
-            Loader {
+            ScreenLoader {
                 id: defaultView
                 objectName: "defaultView"
                 anchors.fill: parent
-                source: frame.defaultViewSource
+                stores: frame.stores
+                screen: frame.defaultViewSource
             }
             RightSideArea {
                 objectName: "RightSide"
                 anchors.fill: parent
+                stores: frame.stores
                 source: frame.rightSideSource
             }
             // Framed modals are placed here while shown, above everything in the content area.
@@ -136,7 +141,10 @@ Item {
                 anchors.fill: parent
                 z: 100
             }
-            QrModal {}
+            QrModal {
+                auth: frame.stores.auth
+                bus: frame.stores.bus
+            }
         }
 
         // The views are clipped to a rectangle: cover its bottom corners outside the outline's cuts.
@@ -199,13 +207,19 @@ Item {
             width: frame.outlineWidth
             height: 60
             acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onPressed: function (mouse) {
-                if (mouse.button === Qt.LeftButton && typeof Shell !== "undefined")
-                    Shell.startDragging()
+            // The system move starts once the pressed pointer has moved: started on the press it
+            // would take the pointer grab from the window, and window managers then swallow the
+            // second click of a double click.
+            property point pressedAt
+            onPressed: function (mouse) { pressedAt = Qt.point(mouse.x, mouse.y) }
+            onPositionChanged: function (mouse) {
+                if ((mouse.buttons & Qt.LeftButton)
+                        && Math.max(Math.abs(mouse.x - pressedAt.x), Math.abs(mouse.y - pressedAt.y)) >= Qt.styleHints.startDragDistance)
+                    frame.stores.windowOps.startDragging()
             }
             onDoubleClicked: function (mouse) {
-                if (mouse.button === Qt.LeftButton && typeof Shell !== "undefined")
-                    Shell.toggleMaximize()
+                if (mouse.button === Qt.LeftButton)
+                    frame.stores.windowOps.toggleMaximize()
             }
         }
 
@@ -232,6 +246,7 @@ Item {
         }
 
         WindowButtons {
+            windowOps: frame.stores.windowOps
             anchors.right: parent.right
             anchors.rightMargin: 14
             y: 14

@@ -8,6 +8,7 @@ QtObject {
     id: modal
 
     required property var uKey
+    required property UiBus bus
     property string ani: "power-on"
     property string title: ""
     property string innerClass: ""
@@ -53,11 +54,11 @@ QtObject {
     onVisibleChanged: _sync()
     onHostChanged: _sync()
     Component.onCompleted: {
-        UiBus.on(busEvent, _onBus)
+        bus.on(busEvent, _onBus)
         _sync()
     }
     Component.onDestruction: {
-        UiBus.off(busEvent, _onBus)
+        bus.off(busEvent, _onBus)
         if (_layer)
             _layer.destroy()
     }

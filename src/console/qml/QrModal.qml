@@ -5,14 +5,16 @@ import Pelmora
 // is fetched and, once expired, an overlay that fetches a new code when clicked.
 Item {
     id: qr
-    // The login store: open, refresh, close, qrImage, loading, expired, isOpen.
-    property var auth: typeof AuthStore !== "undefined" ? AuthStore : null
+    // The login store (typed loosely so that tests can stand in for it).
+    required property QtObject auth
+    required property UiBus bus
 
     anchors.fill: parent
     z: 90
     visible: auth ? !!auth.isOpen : false
 
     BusHandler {
+        bus: qr.bus
         event: "showQr"
         handler: function () { if (qr.auth) qr.auth.open() }
     }

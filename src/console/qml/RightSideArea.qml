@@ -1,9 +1,11 @@
 import QtQuick
+import Pelmora
 
 // The right-hand area: the current route's panel. A panel that enters slides in from 40 to the
 // right while fading in over 0.5 s with a slight overshoot; one that leaves slides out in 0.3 s.
 Item {
     id: area
+    required property Stores stores
     property url source
     property Item current: null
 
@@ -13,7 +15,7 @@ Item {
             current = null
         }
         if (url.toString() !== "")
-            current = slot.createObject(area, { "source": url })
+            current = slot.createObject(area, { "stores": area.stores, "screen": url })
     }
 
     onSourceChanged: show(source)
@@ -21,7 +23,7 @@ Item {
 
     Component {
         id: slot
-        Loader {
+        ScreenLoader {
             id: loader
             objectName: "rightSidePanel"
             width: area.width

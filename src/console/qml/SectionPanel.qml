@@ -5,31 +5,34 @@ import Pelmora
 // current route name begins with the tab's prefix; the page shows the current child route.
 Item {
     id: section
+    required property Stores stores
     required property string panelName
+    readonly property Router router: stores.router
     readonly property alias drawer: drawer
     readonly property alias tabCount: drawer.tabCount
 
     TabDrawer {
         id: drawer
-        width: Router.panelWidth(section.panelName)
+        width: section.router.panelWidth(section.panelName)
         scrollbar: true
 
         tabs: Repeater {
-            model: Router.panelTabs(section.panelName)
+            model: section.router.panelTabs(section.panelName)
             TabButton {
                 required property var modelData
                 objectName: "sectionTab"
                 icon: modelData.icon
                 text: modelData.label
-                active: Router.currentName !== "" && Router.currentName.startsWith(modelData.prefix)
-                onClicked: Router.navigateByName(modelData.route)
+                active: section.router.currentName !== "" && section.router.currentName.startsWith(modelData.prefix)
+                onClicked: section.router.navigateByName(modelData.route)
             }
         }
 
-        Loader {
+        ScreenLoader {
             objectName: "sectionPage"
             width: parent ? parent.width : 0
-            source: Router.screenUrl(Router.rightView)
+            stores: section.stores
+            screen: section.router.screenUrl(section.router.rightView)
         }
     }
 }

@@ -6,10 +6,10 @@ Item {
     id: sideMenu
     // The signed-in user's summary {id, name, avatar, grade}; absent fields show the card's own
     // placeholders.
-    property var userIntro: typeof Session !== "undefined" && Session.userIntro ? Session.userIntro : ({})
+    property var userIntro: ({})
     // The entries {label, icon} and what a click does.
-    property var items: typeof MainMenu !== "undefined" ? MainMenu.items : []
-    property var activate: function (label) { if (typeof MainMenu !== "undefined") MainMenu.activate(label) }
+    property var items: []
+    property var activate: function (label) {}
 
     function field(name, fallback) {
         const v = userIntro ? userIntro[name] : undefined

@@ -1,7 +1,9 @@
 import QtQuick
+import Pelmora
 
 // The training-record page: not open yet.
 Item {
+    required property Stores stores
     width: parent ? parent.width : 300
     implicitHeight: 220
 

@@ -4,6 +4,7 @@ import Pelmora
 // Minimise, maximise and close: a group of 162 × 42, each an angular plate with an icon.
 Row {
     id: group
+    required property WindowOps windowOps
     spacing: 6
     width: 162
     height: 42
@@ -66,9 +67,9 @@ Row {
                 onClicked: function (mouse) {
                     if (mouse.button !== Qt.LeftButton)
                         return
-                    if (windowButton.modelData.kind === "minimize") Shell.minimize()
-                    else if (windowButton.modelData.kind === "maximize") Shell.toggleMaximize()
-                    else Shell.close()
+                    if (windowButton.modelData.kind === "minimize") group.windowOps.minimize()
+                    else if (windowButton.modelData.kind === "maximize") group.windowOps.toggleMaximize()
+                    else group.windowOps.close()
                 }
             }
         }

@@ -7,7 +7,7 @@ import "DashboardFormat.js" as Format
 Item {
     id: panel
     property var attitude: null
-    property string routeName: typeof Router !== "undefined" ? Router.currentName : ""
+    property string routeName: ""
     readonly property real heading: Format.headingYaw(attitude)
 
     visible: routeName === "GcsEmergencyReturnTrain"

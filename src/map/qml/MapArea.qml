@@ -5,13 +5,15 @@ import Pelmora
 // once its base tiles have loaded. Text on it cannot be selected.
 Item {
     id: area
+    required property MapServices mapServices
+    required property NamedObjectRegistry registry
     readonly property alias map: mapView
 
     MapView {
         id: mapView
         objectName: "map"
         anchors.fill: parent
-        registry: Registry
-        tileUrlTemplate: Settings.tileUrlTemplate
+        services: area.mapServices
+        registry: area.registry
     }
 }

@@ -3,24 +3,26 @@ import Pelmora
 
 // The vertical map tool bar: zoom in, zoom out, north up and back, locate the drone, follow
 // the drone (not offered). It takes the map from the registry when first shown; until then its
-// buttons do nothing. Messages appear as toasts.
+// buttons do nothing. Messages go out as toast(kind, text) for the parent to show.
 MapToolFrame {
     id: bar
     objectName: "mapToolbar"
-    // The drone link store; the locate button reads its connection and position.
-    property var droneLink: typeof DroneLink === "undefined" ? null : DroneLink
+    // The drone as the map knows it; the locate button reads its link and position.
+    required property DroneFeed drone
+    required property NamedObjectRegistry registry
+    signal toast(string kind, string text)
 
     MapToolbarActions {
         id: actions
-        onToast: function (kind, text) {
-            if (typeof Toasts !== "undefined")
-                Toasts[kind](text)
-        }
+        onToast: (kind, text) => bar.toast(kind, text)
     }
 
+    property bool mapRequested: false
     function obtainMap() {
-        if (visible && !actions.map && typeof Registry !== "undefined")
-            Registry.get("map", function (map) { actions.map = map })
+        if (!visible || mapRequested)
+            return
+        mapRequested = true
+        registry.get("map", map => actions.map = map)
     }
     onVisibleChanged: obtainMap()
     Component.onCompleted: obtainMap()
@@ -31,11 +33,7 @@ MapToolFrame {
     MapToolButton {
         icon: "icon-positioning"
         tip: "定位无人机"
-        onClicked: {
-            const link = bar.droneLink
-            const p = link ? link.position : null
-            actions.locate(!!(link && link.isConnected), p ? Number(p.lng) : NaN, p ? Number(p.lat) : NaN)
-        }
+        onClicked: actions.locate(bar.drone.connected, bar.drone.lng, bar.drone.lat)
     }
     MapToolButton { icon: "icon-visual"; tip: "视角跟随"; onClicked: actions.follow() }
 }

@@ -70,6 +70,7 @@ Rectangle {
     }
     Modal {
         uKey: "gallery"
+        bus: TestWorld.bus
         host: host
         visible: true
         sideWidth: 160

@@ -4,7 +4,7 @@ import Pelmora
 // The window frame with the side menu, dashboard (fed by a flying drone) and a section panel.
 Item {
     id: scene
-    Component.onCompleted: Router.navigate(Qt.application.arguments.indexOf("--settings") >= 0
+    Component.onCompleted: TestWorld.router.navigate(Qt.application.arguments.indexOf("--settings") >= 0
                                            ? "/gcs-settings/flight-setting" : "/edu/training-record")
 
     QtObject {
@@ -38,6 +38,7 @@ Item {
     MainFrame {
         id: frame
         anchors.fill: parent
+        stores: TestWorld.stores
         sideUnfolded: Qt.application.arguments.indexOf("--folded") < 0
         mapLayer: Rectangle {
             anchors.fill: parent

@@ -21,7 +21,7 @@ Rectangle {
     }
     Item {
         x: 0; y: 0; width: 640; height: 900
-        QrModal { auth: auth }
+        QrModal { auth: auth; bus: TestWorld.bus }
     }
     FlankPanel { x: 680; y: 40; examProgress: exam }
     YawPanel { x: 960; y: 40; routeName: "GcsEmergencyReturnTrain"; attitude: ({ "yaw": -90.04 }) }

@@ -1,6 +1,7 @@
-#include "app/root/AppRoot.h"
+#include "shell/AppRoot.h"
 
 #include "app/MainMenu.h"
+#include "app/Resources.h"
 #include "app/QtClock.h"
 #include "app/Router.h"
 #include "app/Settings.h"
@@ -9,8 +10,11 @@
 #include "app/UiBus.h"
 #include "link/DroneLinkStore.h"
 #include "link/WebSocketLinkSocket.h"
-#include "map/MapTypes.h"
-#include "map/MapTypes.h"
+#include "map/DroneFeed.h"
+#include "map/DroneLayer.h"
+#include "map/MapMarker.h"
+#include "map/MapServices.h"
+#include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
 #include "practical/ExamProgress.h"
 #include "practical/FieldLayer.h"
@@ -20,39 +24,37 @@
 #include "service/RestClient.h"
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
-#include "shell/Resources.h"
+#include "shell/Stores.h"
 #include "shell/WindowOps.h"
 #include "voice/MediaAudioPlayer.h"
 #include "voice/VoicePrompter.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QJSEngine>
 #include <QNetworkAccessManager>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QStandardPaths>
+#include <cmath>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
 
 namespace pelmora {
 
-AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
+AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
 {
+    folders.make();
     m_clock = std::make_unique<QtClock>();
-    m_settings = std::make_unique<Settings>(settingsPath);
+    m_settings = std::make_unique<Settings>(folders.settingsFile());
     // The session's persisted values sit beside the configuration.
-    m_store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pelmora"),
-                                          QStringLiteral("session"));
+    m_store = std::make_unique<QSettings>(folders.sessionFile(), QSettings::IniFormat);
     m_network = std::make_unique<QNetworkAccessManager>();
+    m_mapServices = std::make_unique<MapServices>(*m_clock, *m_network, folders.tileCache(), m_settings->tileUrlTemplate());
     m_windowOps = std::make_unique<WindowOps>();
     m_toasts = std::make_unique<Toasts>(*m_clock);
     m_sharedValues = std::make_unique<SharedValues>();
     m_router = std::make_unique<Router>();
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataDir);
-    m_secrets = makeSecretStore(dataDir, SessionStore::secretKeys());
+    m_secrets = makeSecretStore(*m_clock, folders.data, SessionStore::secretKeys());
     m_audio = std::make_unique<MediaAudioPlayer>(*m_clock);
 
     // The application-wide single instances, in start-up order.
@@ -65,7 +67,7 @@ AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
     created("session");
     m_bus = std::make_unique<UiBus>();
     created("bus");
-    m_rest = std::make_unique<RestClient>(*m_network, *m_session, QUrl(m_settings->serviceBaseUrl()));
+    m_rest = std::make_unique<RestClient>(*m_network, *m_session, *m_clock, QUrl(m_settings->serviceBaseUrl()));
     created("rest");
     m_droneLink = std::make_unique<DroneLinkStore>(*m_clock, WebSocketLinkSocket::factory());
     m_droneLink->setServiceBaseUrl(m_settings->serviceBaseUrl());
@@ -76,6 +78,13 @@ AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
     created("droneLink");
     m_fieldLayer = std::make_unique<FieldLayer>();
     created("fieldLayer");
+    // The map's drone layer, fed from the link through a small feed so the map knows no link.
+    m_droneFeed = std::make_unique<DroneFeed>();
+    m_droneLayer = std::make_unique<DroneLayer>();
+    m_droneLayer->setRegistry(m_registry.get());
+    m_droneLayer->setFeed(m_droneFeed.get());
+    m_droneLayer->init();
+    wireDroneFeed();
 
     m_droneStore = std::make_unique<DroneStore>(*m_rest, *m_session);
     m_commonStore = std::make_unique<CommonStore>(*m_rest, *m_droneStore);
@@ -93,6 +102,7 @@ AppRoot::AppRoot(const QString &settingsPath, QObject *parent) : QObject(parent)
         m_session->removeAuth();
     });
     wireToasts();
+    collectStores();
 }
 
 AppRoot::~AppRoot()
@@ -112,38 +122,53 @@ void AppRoot::wireToasts()
     connect(m_commonStore.get(), &CommonStore::toast, toasts, forward);
 }
 
-template <typename T> static void exposeSingleton(const char *name, T *object)
+void AppRoot::wireDroneFeed()
 {
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    qmlRegisterSingletonInstance("Pelmora", 1, 0, name, object);
+    auto *link = m_droneLink.get();
+    auto *feed = m_droneFeed.get();
+    connect(link, &DroneLinkStore::webSocketChanged, feed, [link, feed] { feed->setConnected(link->isConnected()); });
+    // Only positions with both coordinates move the drone; the heading comes with them.
+    connect(link, &DroneLinkStore::positionChanged, feed, [link, feed] {
+        const Position p = link->position();
+        if (std::isfinite(p.lng) && std::isfinite(p.lat))
+            feed->setPosition(p.lng, p.lat, link->attitude().yaw);
+    });
+    connect(link, &DroneLinkStore::homeChanged, feed, [link, feed] {
+        const HomePosition h = link->home();
+        feed->setHome(h.lng, h.lat);
+    });
 }
 
-void AppRoot::registerWithQml()
+void AppRoot::collectStores()
 {
-    registerMapTypes(); // MapView, DroneLayer, MapToolbarActions and the map's layer and geometry types
-    exposeSingleton("Shell", m_windowOps.get());
-    exposeSingleton("Settings", m_settings.get());
-    exposeSingleton("Registry", m_registry.get());
-    exposeSingleton("Voice", m_voice.get());
-    exposeSingleton("Session", m_session.get());
-    exposeSingleton("UiBus", m_bus.get());
-    exposeSingleton("RestClient", m_rest.get());
-    exposeSingleton("DroneLink", m_droneLink.get());
-    exposeSingleton("FieldLayer", m_fieldLayer.get());
-    exposeSingleton("DroneStore", m_droneStore.get());
-    exposeSingleton("CommonStore", m_commonStore.get());
-    exposeSingleton("AuthStore", m_authStore.get());
-    exposeSingleton("ExamProgress", m_examProgress.get());
-    exposeSingleton("Router", m_router.get());
-    exposeSingleton("SharedValues", m_sharedValues.get());
-    exposeSingleton("Toasts", m_toasts.get());
-    exposeSingleton("MainMenu", m_mainMenu.get());
+    m_stores = std::make_unique<Stores>();
+    Stores &s = *m_stores;
+    s.windowOps = m_windowOps.get();
+    s.settings = m_settings.get();
+    s.router = m_router.get();
+    s.bus = m_bus.get();
+    s.toasts = m_toasts.get();
+    s.sharedValues = m_sharedValues.get();
+    s.mainMenu = m_mainMenu.get();
+    s.registry = m_registry.get();
+    s.mapServices = m_mapServices.get();
+    s.droneFeed = m_droneFeed.get();
+    s.voice = m_voice.get();
+    s.session = m_session.get();
+    s.auth = m_authStore.get();
+    s.drones = m_droneStore.get();
+    s.common = m_commonStore.get();
+    s.link = m_droneLink.get();
+    s.fieldLayer = m_fieldLayer.get();
+    s.examProgress = m_examProgress.get();
+    QJSEngine::setObjectOwnership(m_stores.get(), QJSEngine::CppOwnership);
 }
 
 bool AppRoot::start(QString *error)
 {
-    registerWithQml();
+    registerQmlTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties({{QStringLiteral("stores"), QVariant::fromValue(m_stores.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));
     auto *window = m_engine->rootObjects().isEmpty() ? nullptr
                                                       : qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());

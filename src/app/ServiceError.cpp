@@ -1,4 +1,4 @@
-#include "service/ServiceError.h"
+#include "app/ServiceError.h"
 
 namespace pelmora {
 
@@ -16,13 +16,20 @@ ServiceError ServiceError::fromBody(int httpStatus, const QJsonObject &body)
     return e;
 }
 
-ServiceError ServiceError::local(int code, const QString &msg)
+ServiceError ServiceError::refusal(int code, const QString &message)
 {
     ServiceError e;
     e.m_code = code;
+    e.m_message = message;
+    e.m_description = message;
+    return e;
+}
+
+ServiceError ServiceError::withMsg(int code, const QString &msg)
+{
+    ServiceError e = refusal(code, msg);
     e.m_hasMsg = true;
     e.m_msg = msg;
-    e.m_description = msg;
     return e;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/Resources.h"
+#include "app/Resources.h"
 
 #include <QFile>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppFolders.h"
+
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QStringList>
@@ -14,11 +16,14 @@ class AudioPlayer;
 class AuthStore;
 class Clock;
 class CommonStore;
+class DroneFeed;
+class DroneLayer;
 class DroneLinkStore;
 class DroneStore;
 class ExamProgress;
 class FieldLayer;
 class MainMenu;
+class MapServices;
 class NamedObjectRegistry;
 class RestClient;
 class Router;
@@ -26,18 +31,19 @@ class SecretStore;
 class SessionStore;
 class Settings;
 class SharedValues;
+class Stores;
 class Toasts;
 class UiBus;
 class VoicePrompter;
 class WindowOps;
 
 // Composition root: builds the application-wide single instances in start-up order, owns them,
-// wires them, and hands them to QML. Nothing else creates single instances.
+// wires them, and hands them to the root screen as one typed set. Nothing else creates single
+// instances, and nothing below it chooses a folder: they come from the folders given here.
 class AppRoot : public QObject {
     Q_OBJECT
 public:
-    // settingsPath empty: the user's configuration file.
-    explicit AppRoot(const QString &settingsPath = {}, QObject *parent = nullptr);
+    explicit AppRoot(const AppFolders &folders, QObject *parent = nullptr);
     ~AppRoot() override;
 
     // Loads the interface into the one window. False (with a reason) when the window cannot be made.
@@ -52,11 +58,14 @@ public:
     UiBus &bus() { return *m_bus; }
     SessionStore &session() { return *m_session; }
     DroneLinkStore &droneLink() { return *m_droneLink; }
+    Toasts &toasts() { return *m_toasts; }
+    Stores &stores() { return *m_stores; }
 
 private:
     void created(const char *name) { m_creationOrder << QString::fromLatin1(name); }
     void wireToasts();
-    void registerWithQml();
+    void wireDroneFeed();
+    void collectStores();
 
     QStringList m_creationOrder;
     std::unique_ptr<Clock> m_clock;
@@ -69,6 +78,7 @@ private:
     std::unique_ptr<Router> m_router;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<AudioPlayer> m_audio;
+    std::unique_ptr<MapServices> m_mapServices;
 
     // The single instances, in start-up order.
     std::unique_ptr<NamedObjectRegistry> m_registry;
@@ -78,6 +88,8 @@ private:
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<DroneLinkStore> m_droneLink;
     std::unique_ptr<FieldLayer> m_fieldLayer;
+    std::unique_ptr<DroneFeed> m_droneFeed;
+    std::unique_ptr<DroneLayer> m_droneLayer;
 
     // Created with the interface.
     std::unique_ptr<DroneStore> m_droneStore;
@@ -85,6 +97,7 @@ private:
     std::unique_ptr<AuthStore> m_authStore;
     std::unique_ptr<ExamProgress> m_examProgress;
     std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<Stores> m_stores;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
 
