@@ -54,7 +54,7 @@ QStringList flightStream(int seconds)
     for (int i = 0; i < ticks; ++i) {
         const double t = i * 0.05;
         const qint64 boot = qint64(t * 1000) + 120000;
-        const double lng = 119.987 + 0.0003 * std::cos(t / 10), lat = 30.418 + 0.0003 * std::sin(t / 10);
+        const double lng = 118.84654 + 0.0003 * std::cos(t / 10), lat = 32.07668 + 0.0003 * std::sin(t / 10);
         out << frame(30, {{"TimeBootMs", boot}, {"Roll", 0.05 * std::sin(t)}, {"Pitch", -0.04 * std::cos(t)},
                           {"Yaw", std::remainder(t / 10 + M_PI / 2, 2 * M_PI)}, {"Rollspeed", 0.01},
                           {"Pitchspeed", 0.0}, {"Yawspeed", 0.1}});
@@ -89,7 +89,7 @@ QStringList flightStream(int seconds)
             out << frame(0, {{"Type", "MAV_TYPE_QUADROTOR"}, {"Autopilot", "MAV_AUTOPILOT_GENERIC"}, {"BaseMode", 217},
                              {"CustomMode", 4}, {"SystemStatus", "MAV_STATE_ACTIVE"}, {"MavlinkVersion", 3}});
             out << frame(2, {{"TimeUnixUsec", (1765800000000 + boot) * 1000}, {"TimeBootMs", boot}});
-            out << frame(242, {{"Latitude", 1199870000}, {"Longitude", 304180000 + i % 2}, {"Altitude", 40000},
+            out << frame(242, {{"Latitude", 1188465400}, {"Longitude", 320766800 + i % 2}, {"Altitude", 40000},
                                {"X", 0.0}, {"Y", 0.0}, {"Z", 0.0}});
         }
         if (i % 60 == 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "school/School.h"
+#include "auth/Account.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,17 +6,29 @@ std::optional<RestFaultMode> RestFaultMode::fromJson(const QJsonObject &json, QS
 {
     RestFaultMode m;
     m.kind = json.value(QLatin1String("kind")).toString();
+    const bool plain = m.kind == QLatin1String("plain");
     m.delayMs = json.value(QLatin1String("delayMs")).toInt(m.delayMs);
-    m.status = json.value(QLatin1String("status")).toInt(m.status);
+    m.status = json.value(QLatin1String("status")).toInt(plain ? 200 : m.status);
+    m.chunkBytes = json.value(QLatin1String("chunkBytes")).toInt(m.chunkBytes);
+    m.intervalMs = json.value(QLatin1String("intervalMs")).toInt(m.intervalMs);
+    m.body = json.value(QLatin1String("body")).toString();
     m.pathPrefix = json.value(QLatin1String("pathPrefix")).toString(m.pathPrefix);
-    static const QStringList kinds{QString(), QStringLiteral("slow"), QStringLiteral("html"), QStringLiteral("unauthorized"),
-                                   QStringLiteral("server-error")};
+    static const QStringList kinds{QString(),
+                                   QStringLiteral("slow"),
+                                   QStringLiteral("html"),
+                                   QStringLiteral("unauthorized"),
+                                   QStringLiteral("server-error"),
+                                   QStringLiteral("trickle"),
+                                   QStringLiteral("plain")};
     if (!kinds.contains(m.kind)) {
-        *error = QStringLiteral("kind must be slow, html, unauthorized or server-error");
+        *error = QStringLiteral("kind must be slow, html, unauthorized, server-error, trickle or plain");
         return std::nullopt;
     }
-    if (m.delayMs < 0 || m.delayMs > 120000 || m.status < 500 || m.status > 599 || !m.pathPrefix.startsWith(u'/')) {
-        *error = QStringLiteral("delayMs must be 0..120000, status 500..599, pathPrefix an absolute path");
+    const int minStatus = plain ? 200 : 500;
+    if (m.delayMs < 0 || m.delayMs > 120000 || m.status < minStatus || m.status > 599 || m.chunkBytes < 1
+        || m.intervalMs < 0 || m.intervalMs > 60000 || !m.pathPrefix.startsWith(u'/')) {
+        *error = QStringLiteral("delayMs must be 0..120000, status 500..599 (plain: 200..599), chunkBytes at least 1, "
+                                "intervalMs 0..60000, pathPrefix an absolute path");
         return std::nullopt;
     }
     return m;
@@ -27,6 +39,9 @@ QJsonObject RestFaultMode::toJson() const
     return {{QStringLiteral("kind"), kind},
             {QStringLiteral("delayMs"), delayMs},
             {QStringLiteral("status"), status},
+            {QStringLiteral("chunkBytes"), chunkBytes},
+            {QStringLiteral("intervalMs"), intervalMs},
+            {QStringLiteral("body"), body},
             {QStringLiteral("pathPrefix"), pathPrefix}};
 }
 
@@ -36,6 +51,12 @@ RestFaults::Outcome RestFaults::apply(const HttpRequest &request, HttpReply repl
         return {std::move(reply), 0};
     if (m_mode.kind == QLatin1String("slow"))
         return {std::move(reply), m_mode.delayMs};
+    if (m_mode.kind == QLatin1String("trickle"))
+        return {std::move(reply), 0, m_mode.chunkBytes, m_mode.intervalMs};
+    if (m_mode.kind == QLatin1String("plain")) {
+        const QByteArray body = m_mode.body.toUtf8();
+        return {{m_mode.status, body.isEmpty() ? QByteArray() : QByteArrayLiteral("text/plain; charset=utf-8"), body, {}}, 0};
+    }
     if (m_mode.kind == QLatin1String("html"))
         return {{502, QByteArrayLiteral("text/html; charset=utf-8"),
                  QByteArrayLiteral("<html><head><title>502 Bad Gateway</title></head>"

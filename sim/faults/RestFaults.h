@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/HttpTypes.h"
+#include "http/HttpTypes.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -8,12 +8,21 @@
 
 namespace sim {
 
-// How the REST interface misbehaves, as data: answers slower than a client waits, an HTML error page
-// from a proxy, 401 on a valid token, or a 5xx.
+// How the REST interface misbehaves, as data. Kinds:
+//   "slow"          the normal answer comes delayMs late (a client may give up first)
+//   "html"          a proxy's HTML error page (502)
+//   "unauthorized"  401 to every request that carries a token
+//   "server-error"  a JSON error envelope with status 500..599
+//   "trickle"       the normal answer's status line and headers at once, then its body chunkBytes
+//                   at a time, one chunk every intervalMs
+//   "plain"         status (default 200) with body as plain text, e.g. an empty 200 or a text page
 struct RestFaultMode {
-    QString kind;                      // "", "slow", "html", "unauthorized", "server-error"
+    QString kind;                      // "" (none) or one of the kinds above
     int delayMs = 7000;                // "slow": the answer comes this late
-    int status = 500;                  // "server-error": 500..599
+    int status = 500;                  // "server-error": 500..599; "plain": 200..599, default 200
+    int chunkBytes = 1;                // "trickle": bytes per chunk
+    int intervalMs = 500;              // "trickle": time between chunks
+    QString body;                      // "plain": the text answered
     QString pathPrefix = QStringLiteral("/api/"); // requests it applies to
 
     static std::optional<RestFaultMode> fromJson(const QJsonObject &json, QString *error);
@@ -28,7 +37,9 @@ public:
 
     struct Outcome {
         HttpReply reply;
-        int delayMs = 0; // wait this long before writing the reply
+        int delayMs = 0;         // wait this long before writing the reply
+        int chunkBytes = 0;      // > 0: write the body this many bytes at a time ...
+        int chunkIntervalMs = 0; // ... one chunk every this many milliseconds
     };
     // The answer to send for request instead of reply; the control interface itself is never affected.
     Outcome apply(const HttpRequest &request, HttpReply reply) const;

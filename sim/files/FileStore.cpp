@@ -1,7 +1,6 @@
 #include "files/FileStore.h"
 
-#include "school/School.h"
-#include "school/Sql.h"
+#include "sql/Sql.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +11,7 @@
 
 namespace sim {
 
-FileStore::FileStore(School &school) : m_school(school) {}
+FileStore::FileStore(QSqlDatabase db, QString dataDir) : m_db(std::move(db)), m_dataDir(std::move(dataDir)) {}
 
 QString FileStore::sniffImageType(const QByteArray &bytes)
 {
@@ -31,7 +30,7 @@ bool FileStore::isValidName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-QString FileStore::uploadsDir() const { return QDir(m_school.dataDir()).filePath(QStringLiteral("uploads")); }
+QString FileStore::uploadsDir() const { return QDir(m_dataDir).filePath(QStringLiteral("uploads")); }
 
 std::optional<QString> FileStore::storeImage(const QByteArray &bytes, const QString &type)
 {
@@ -45,7 +44,7 @@ std::optional<QString> FileStore::storeImage(const QByteArray &bytes, const QStr
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return std::nullopt;
-    QSqlQuery q = runSql(m_school.db(), QStringLiteral("INSERT INTO files (name, mime, size, type, create_time) VALUES (?, ?, ?, ?, ?)"),
+    QSqlQuery q = runSql(m_db, QStringLiteral("INSERT INTO files (name, mime, size, type, create_time) VALUES (?, ?, ?, ?, ?)"),
                          {name, mime, bytes.size(), type, QDateTime::currentMSecsSinceEpoch()});
     if (q.numRowsAffected() != 1) {
         QFile::remove(path);
@@ -58,7 +57,7 @@ std::optional<FileStore::File> FileStore::read(const QString &name) const
 {
     if (!isValidName(name))
         return std::nullopt;
-    QSqlQuery q = runSql(m_school.db(), QStringLiteral("SELECT mime FROM files WHERE name = ?"), {name});
+    QSqlQuery q = runSql(m_db, QStringLiteral("SELECT mime FROM files WHERE name = ?"), {name});
     if (!q.next())
         return std::nullopt;
     QFile file(QDir(uploadsDir()).filePath(name));

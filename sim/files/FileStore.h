@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
 namespace sim {
 
-class School;
-
-// Uploaded pictures, kept under "<dataDir>/uploads" with their metadata in the school database.
+// Uploaded pictures, kept under "<dataDir>/uploads" with their metadata in the school database's "files" table.
 class FileStore {
 public:
     static constexpr qint64 maxImageBytes = 5 * 1024 * 1024;
 
-    explicit FileStore(School &school);
+    FileStore(QSqlDatabase db, QString dataDir);
 
     // "image/jpeg", "image/png" or "image/gif" judged by the leading bytes; empty for anything else.
     static QString sniffImageType(const QByteArray &bytes);
@@ -31,7 +30,8 @@ public:
 
 private:
     QString uploadsDir() const;
-    School &m_school;
+    QSqlDatabase m_db;
+    QString m_dataDir;
 };
 
 } // namespace sim

@@ -63,7 +63,7 @@ DroneLinkRelay::Entry *DroneLinkRelay::entry(const QString &sn)
     if (!known)
         return nullptr;
     // Drones wait on the ground beside the first training field, a few metres apart.
-    GeoPoint start{30.418, 119.987};
+    GeoPoint start{32.07668, 118.84654};
     if (const auto field = m_school.field(1))
         start = geo::fromLocal(trainingField(*field).mid(), {4.0 * double(known->id), -15});
     Entry &e = m_drones[sn];

@@ -1,6 +1,6 @@
 #include "link/SimulatedDrone.h"
 
-#include "link/LinkMessages.h"
+#include "vehicle/VehicleMessages.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -16,7 +16,7 @@
 namespace sim {
 
 namespace {
-constexpr GeoPoint kDefaultStart{30.418, 119.987};
+constexpr GeoPoint kDefaultStart{32.07668, 118.84654}; // beside the demo school's fields
 
 int listFlights()
 {

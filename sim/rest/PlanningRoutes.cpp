@@ -2,7 +2,7 @@
 
 #include "planning/RouteJudge.h"
 #include "rest/Envelope.h"
-#include "school/Sql.h"
+#include "sql/Sql.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

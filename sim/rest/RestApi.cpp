@@ -5,7 +5,7 @@
 namespace sim {
 
 RestApi::RestApi(SimServer &server, School &school, const TokenService &tokens, SignIn &signIn)
-    : m_ctx{school, tokens, server, FileStore(school)}
+    : m_ctx{school, tokens, server, FileStore(school.db(), school.dataDir())}
 {
     addLoginRoutes(m_ctx, signIn);
     addReferenceRoutes(m_ctx);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/FileStore.h"
+#include "http/HttpTypes.h"
 #include "school/School.h"
-#include "server/HttpTypes.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "rest/Routes.h"
 
 #include "rest/Envelope.h"
-#include "school/Sql.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 

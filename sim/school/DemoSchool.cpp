@@ -7,7 +7,7 @@
 #include "school/RouteDiagram.h"
 #include "school/School.h"
 #include "school/SimSettings.h"
-#include "school/Sql.h"
+#include "sql/Sql.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -111,12 +111,13 @@ void seedDrones(Seeder &s)
                QStringLiteral("PL-450 训练四旋翼"), drones[i].teacher, drones[i].online ? 1 : 0});
 }
 
-// Training fields at the Yuhang training ground, Hangzhou: circle 2 due east of circle 1, two radii away.
+// Training fields at the Zhongshan training ground, Nanjing, within sight of the station's opening map view:
+// circle 2 due east of circle 1, two radii away.
 void seedFields(Seeder &s, FileStore &files)
 {
     const struct { const char *name; int env; int licence; geo::LngLat centre1; } fields[] = {
-        {"余杭训练基地一号场", 1, 1, {119.98712, 30.41856}},
-        {"余杭训练基地二号场", 2, 2, {119.98795, 30.41790}},
+        {"钟山训练基地一号场", 1, 1, {118.84666, 32.07724}},
+        {"钟山训练基地二号场", 2, 2, {118.84749, 32.07658}},
     };
     const double radius[] = {6, 5, 4};
     for (int i = 0; i < 2; ++i) {
@@ -202,7 +203,7 @@ bool seedDemoSchool(School &school, const SimSettings &settings, QString *error)
     QSqlDatabase db = school.db();
     db.transaction();
     Seeder s{school, {}};
-    FileStore files(school);
+    FileStore files(school.db(), school.dataDir());
     seedGrades(s);
     seedStandards(s);
     seedPeople(s, settings.demoPassword);

@@ -7,7 +7,7 @@ namespace sim {
 class School;
 struct SimSettings;
 
-// The demo flying school near Hangzhou: grades, exam standards, two teachers, six students, drones,
+// The demo flying school at Zhongshan, Nanjing: grades, exam standards, two teachers, six students, drones,
 // training fields, route templates with diagrams and route-planning questions.
 bool seedDemoSchool(School &school, const SimSettings &settings, QString *error);
 

@@ -4,7 +4,7 @@
 #include "school/DemoSchool.h"
 #include "school/Schema.h"
 #include "school/SimSettings.h"
-#include "school/Sql.h"
+#include "sql/Sql.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "auth/Account.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -9,19 +11,6 @@
 namespace sim {
 
 struct SimSettings;
-
-enum class Role { Teacher, Student };
-
-struct Account {
-    Role role = Role::Teacher;
-    qint64 id = 0;
-    QString name;
-    QString login;       // teacher: phone; student: serial number ("sn")
-    qint64 teacherId = 0; // teacher: own id; student: the teacher the student trains with
-    qint64 licenseGradeId = 0; // students only
-    QString avatar;
-    bool wechatBound = false;
-};
 
 struct Drone {
     qint64 id = 0;

@@ -48,19 +48,20 @@ protected:
         if (r.path == webSocketPath && r.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
             return true; // the server upgrades the connection; nothing is written here
         HttpReply reply = m_router.dispatch(r);
-        int delayMs = 0;
-        if (m_faults) {
-            RestFaults::Outcome outcome = m_faults->apply(r, std::move(reply));
-            reply = std::move(outcome.reply);
-            delayMs = outcome.delayMs;
-        }
+        RestFaults::Outcome outcome{std::move(reply)};
+        if (m_faults)
+            outcome = m_faults->apply(r, std::move(outcome.reply));
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-        if (delayMs <= 0) {
-            write(*responder, reply);
+        if (outcome.chunkBytes > 0) {
+            trickle(responder, socket, outcome);
+            return true;
+        }
+        if (outcome.delayMs <= 0) {
+            write(*responder, outcome.reply);
             return true;
         }
         // A late answer: written only if the client is still there.
-        QTimer::singleShot(delayMs, this, [responder, reply, guard = QPointer<QTcpSocket>(socket)] {
+        QTimer::singleShot(outcome.delayMs, this, [responder, reply = outcome.reply, guard = QPointer<QTcpSocket>(socket)] {
             if (guard && guard->state() == QAbstractSocket::ConnectedState)
                 write(*responder, reply);
         });
@@ -74,6 +75,13 @@ public:
 private:
     static void write(QHttpServerResponder &responder, const HttpReply &reply)
     {
+        writeHead(responder, reply);
+        responder.writeBody(reply.body);
+    }
+
+    // Status line and headers, including the full Content-Length, and the blank line before the body.
+    static void writeHead(QHttpServerResponder &responder, const HttpReply &reply)
+    {
         HttpHeaders headers = reply.headers;
         if (!reply.contentType.isEmpty())
             headers.append({QByteArrayLiteral("Content-Type"), reply.contentType});
@@ -81,7 +89,31 @@ private:
         responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         for (const auto &[key, value] : headers)
             responder.writeHeader(key, value);
-        responder.writeBody(reply.body);
+        responder.writeBody(QByteArray());
+    }
+
+    // The head at once, then the body a chunk per interval. The timer is the socket's child, so a client
+    // that closes ends the trickle with its socket.
+    static void trickle(const std::shared_ptr<QHttpServerResponder> &responder, QTcpSocket *socket,
+                        const RestFaults::Outcome &outcome)
+    {
+        writeHead(*responder, outcome.reply);
+        if (outcome.reply.body.isEmpty())
+            return;
+        auto *timer = new QTimer(socket);
+        timer->setInterval(outcome.chunkIntervalMs);
+        connect(timer, &QTimer::timeout, timer,
+                [timer, socket, responder, body = outcome.reply.body, chunk = outcome.chunkBytes, sent = qsizetype(0)]() mutable {
+                    if (socket->state() == QAbstractSocket::ConnectedState) {
+                        responder->writeBody(body.mid(sent, chunk));
+                        sent += chunk;
+                    }
+                    if (sent >= body.size() || socket->state() != QAbstractSocket::ConnectedState) {
+                        timer->stop();
+                        timer->deleteLater();
+                    }
+                });
+        timer->start();
     }
 
     const Router &m_router;

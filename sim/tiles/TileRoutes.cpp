@@ -3,8 +3,8 @@
 #include "geo/Geo.h"
 #include "rest/Envelope.h"
 #include "school/School.h"
-#include "school/Sql.h"
 #include "server/SimServer.h"
+#include "sql/Sql.h"
 #include "tiles/TilePainter.h"
 
 namespace sim {

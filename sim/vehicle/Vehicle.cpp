@@ -1,6 +1,6 @@
 #include "vehicle/Vehicle.h"
 
-#include "link/LinkMessages.h"
+#include "vehicle/VehicleMessages.h"
 
 #include <QJsonValue>
 #include <algorithm>

@@ -84,10 +84,10 @@ private slots:
         QVERIFY(store->header().systemId != 0);
         QSignalSpy position(store.get(), &DroneLinkStore::positionChanged);
         QVERIFY(position.wait(kWaitMs));
-        // The demo drones stand near the training fields at 119.987 E, 30.418 N (WGS-84).
-        const geo::LngLat expected = geo::wgs84ToGcj02({119.987, 30.418});
-        QVERIFY(geo::distanceKm({store->position().lng, store->position().lat}, expected) < 0.5);
-        QVERIFY(store->position().lng != 119.987);
+        // The demo drones stand near the training fields at 118.8465 E, 32.0767 N (WGS-84).
+        const geo::LngLat expected = geo::wgs84ToGcj02({118.84654, 32.07668});
+        QVERIFY(geo::distanceKm({store->position().lng, store->position().lat}, expected) < 0.1); // unconverted it would be 0.5 km off
+        QVERIFY(store->position().lng != 118.84654);
         QSignalSpy status(store.get(), &DroneLinkStore::sysStatusChanged);
         if (store->sysStatus() == QStringLiteral("N/A"))
             QVERIFY(status.wait(kWaitMs));

@@ -52,7 +52,7 @@ QByteArray fieldJson(const JudgeField &f)
 // figure-eight tolerances of its grades (一级 environment, 视距内驾驶员 licence).
 JudgeField demoField1()
 {
-    const geo::LngLat c1{119.98712, 30.41856};
+    const geo::LngLat c1{118.84666, 32.07724};
     const geo::LngLat c2 = geo::destination(c1, 12.0 / 1000, 90);
     return JudgeField{c1.lng, c1.lat, c2.lng, c2.lat, 6, 2.0, 1.5};
 }

@@ -99,6 +99,7 @@ private slots:
     void qrSignIn_data();
     void qrSignIn();
     void fieldLifecycle();
+    void demoFieldInTheStationsOpeningView();
     void uploads_data();
     void uploads();
     void uploadRoundTrip();
@@ -108,9 +109,17 @@ private slots:
     void tiles();
     void demoScansByItself();
     void scanCommand();
+    void plainAnswers_data();
+    void plainAnswers();
+    void trickle();
     void restartKeepsData();
+    void cleanup();
 
 private:
+    bool setRestFaults(const QJsonObject &mode)
+    {
+        return send(m_sim->baseUrl(), "PUT", QStringLiteral("//sim/rest-faults"), QJsonDocument(mode).toJson()).status == 200;
+    }
     Answer send(const QUrl &base, const QByteArray &method, const QString &path, const QByteArray &body = {},
                 const QString &token = {}, const QByteArray &contentType = "application/json");
     Answer get(const QString &path, const QString &token) { return send(m_sim->baseUrl(), "GET", path, {}, token); }
@@ -226,7 +235,7 @@ void TstSimRest::envelopes_data()
     row("own students", "teacher", "GET", "/user/v1/students", {}, 200, "data/total", "3");
     row("student grade", "teacher", "GET", "/user/v1/students", {}, 200, "data/records/0/licenseGrade/name", "视距内驾驶员");
     // Fields
-    row("field list", "student", "GET", "/train/v1/airfields?pageSize=9999", {}, 200, "data/records/0/name", "余杭训练基地一号场");
+    row("field list", "student", "GET", "/train/v1/airfields?pageSize=9999", {}, 200, "data/records/0/name", "钟山训练基地一号场");
     row("field detail", "teacher", "GET", "/train/v1/airfields/2", {}, 200, "data/licenseGradeId", "2");
     row("unknown field", "teacher", "GET", "/train/v1/airfields/99", {}, 404, "code", "404");
     row("field id not a number", "teacher", "GET", "/train/v1/airfields/abc", {}, 404, "code", "404");
@@ -238,7 +247,7 @@ void TstSimRest::envelopes_data()
         "不支持的字段: circle1");
     row("field mistyped", "teacher", "PUT", "/train/v1/airfields/1", R"({"circle1Lng":"119"})", 400, "msg",
         "字段 circle1Lng 必须是数字");
-    row("field centres too close", "teacher", "PUT", "/train/v1/airfields/1", R"({"circle2Lng":119.98713})", 400, "code", "400");
+    row("field centres too close", "teacher", "PUT", "/train/v1/airfields/1", R"({"circle2Lng":118.84667})", 400, "code", "400");
     row("field unknown grade", "teacher", "PUT", "/train/v1/airfields/1", R"({"envGradeId":9})", 400, "msg", "环境等级不存在");
     row("delete unknown field", "teacher", "DELETE", "/train/v1/airfields/99", {}, 404, "code", "404");
     // Route planning
@@ -414,6 +423,18 @@ void TstSimRest::fieldLifecycle()
     QCOMPARE(get(path, m_teacher).status, 404);
 }
 
+// Field 1, drawn in GCJ-02 as the station draws it, lies within sight of the station's opening map view.
+void TstSimRest::demoFieldInTheStationsOpeningView()
+{
+    const sim::geo::LngLat stationInitialCentre{118.85221457, 32.07473843}; // mirrors the station's initial map centre (GCJ-02)
+    const Answer field = get(QStringLiteral("/train/v1/airfields/1"), m_teacher);
+    QCOMPARE(field.status, 200);
+    const sim::geo::LngLat circle1{field.at("data/circle1Lng").toDouble(), field.at("data/circle1Lat").toDouble()};
+    const double metres = sim::geo::distanceMetres(sim::geo::wgs84ToGcj02(circle1), stationInitialCentre);
+    QVERIFY2(metres < 150, qPrintable(QString::number(metres)));
+    QVERIFY(sim::geo::distanceMetres(circle1, stationInitialCentre) > 300); // the WGS-84 point itself lies off the view
+}
+
 void TstSimRest::uploads_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -503,7 +524,7 @@ void TstSimRest::routePlanJudging()
 void TstSimRest::returnTrips()
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    const QJsonObject record{{"droneId", 1}, {"homeLng", 119.9871}, {"homeLat", 30.4185}, {"lostLng", 119.9880}, {"lostLat", 30.4190},
+    const QJsonObject record{{"droneId", 1}, {"homeLng", 118.84664}, {"homeLat", 32.07718}, {"lostLng", 118.84754}, {"lostLat", 32.07768},
                              {"lostHeight", 25.5}, {"teacherId", 1}, {"studentId", 2}, {"trainType", 2}};
     QCOMPARE(post(QStringLiteral("/train/v1/returnTrips"), record, m_teacher).status, 200);
     // A student signed in after the teacher records for themself with the teacher's id.
@@ -519,7 +540,7 @@ void TstSimRest::returnTrips()
     const QJsonObject first = list.at("data/records/1").toObject();
     QCOMPARE(first["studentId"].toInt(), 2);
     QCOMPARE(first["lostHeight"].toDouble(), 25.5);
-    QCOMPARE(first["homeLat"].toDouble(), 30.4185);
+    QCOMPARE(first["homeLat"].toDouble(), 32.07718);
     QCOMPARE(first["teacherId"].toInt(), 1);
     QCOMPARE(first["droneId"].toInt(), 1);
     QVERIFY(first["isPass"].isBool()); // judged by the drone side
@@ -535,8 +556,8 @@ void TstSimRest::tiles_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("transparent");
-    QTest::newRow("imagery") << "style=6&x=109223&y=53901&z=17" << 200 << false;
-    QTest::newRow("overlay") << "style=8&x=27305&y=13475&z=15" << 200 << true;
+    QTest::newRow("imagery") << "style=6&x=108808&y=53195&z=17" << 200 << false;
+    QTest::newRow("overlay") << "style=8&x=27202&y=13298&z=15" << 200 << true;
     QTest::newRow("world") << "style=6&x=0&y=0&z=0" << 200 << false;
     QTest::newRow("unknown style") << "style=7&x=0&y=0&z=0" << 400 << false;
     QTest::newRow("x outside zoom") << "style=6&x=2&y=0&z=1" << 400 << false;
@@ -589,6 +610,85 @@ void TstSimRest::scanCommand()
     QCOMPARE(refused.exitCode(), 1);
 }
 
+void TstSimRest::cleanup()
+{
+    send(m_sim->baseUrl(), "DELETE", QStringLiteral("//sim/rest-faults"));
+}
+
+void TstSimRest::plainAnswers_data()
+{
+    QTest::addColumn<QJsonObject>("mode");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("raw");
+    QTest::newRow("empty 200 to a delete") << QJsonObject{{"kind", "plain"}, {"pathPrefix", "/api/train/v1/airfields"}}
+                                           << QByteArray("DELETE") << "/train/v1/airfields/99" << 200 << QByteArray() << QByteArray();
+    QTest::newRow("plain text") << QJsonObject{{"kind", "plain"}, {"body", "操作成功"}} << QByteArray("GET") << "/train/v1/envs"
+                                << 200 << QByteArray("text/plain; charset=utf-8") << QStringLiteral("操作成功").toUtf8();
+    QTest::newRow("text error page") << QJsonObject{{"kind", "plain"}, {"status", 503}, {"body", "Service Unavailable"}}
+                                     << QByteArray("GET") << "/user/licenseGrades" << 503 << QByteArray("text/plain; charset=utf-8")
+                                     << QByteArray("Service Unavailable");
+    QTest::newRow("other path untouched") << QJsonObject{{"kind", "plain"}, {"pathPrefix", "/api/train/"}} << QByteArray("GET")
+                                          << "/user/licenseGrades" << 200 << QByteArray("application/json") << QByteArray();
+    QTest::newRow("control untouched") << QJsonObject{{"kind", "plain"}, {"pathPrefix", "/"}} << QByteArray("GET")
+                                       << "//sim/rest-faults" << 200 << QByteArray("application/json") << QByteArray();
+}
+
+// "plain" answers with its own status and text, or nothing at all.
+void TstSimRest::plainAnswers()
+{
+    QFETCH(QJsonObject, mode);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, raw);
+    QVERIFY(setRestFaults(mode));
+    const Answer a = send(m_sim->baseUrl(), method, path, {}, m_teacher);
+    QCOMPARE(a.status, status);
+    QCOMPARE(a.contentType, contentType);
+    if (contentType == "application/json")
+        QVERIFY(!a.body.isEmpty()); // the normal answer
+    else
+        QCOMPARE(a.raw, raw);
+}
+
+// "trickle": the head at once, the body in many pieces, the connection healthy throughout.
+void TstSimRest::trickle()
+{
+    const QString envs = QStringLiteral("/train/v1/envs");
+    const Answer normal = get(envs, m_teacher);
+    QCOMPARE(normal.status, 200);
+    QVERIFY(setRestFaults({{"kind", "trickle"}, {"chunkBytes", 8}, {"intervalMs", 40}, {"pathPrefix", "/api/train/v1/envs"}}));
+    QNetworkRequest request(QUrl(m_sim->baseUrl().toString() + envs));
+    request.setRawHeader("Authorization", "Bearer " + m_teacher.toLatin1());
+
+    // A client that gives up mid-body leaves the simulator serving.
+    QNetworkReply *abandoned = m_network.get(request);
+    QSignalSpy abandonedHead(abandoned, &QNetworkReply::metaDataChanged);
+    QVERIFY(abandonedHead.wait(5000));
+    abandoned->abort();
+    abandoned->deleteLater();
+
+    QNetworkReply *reply = m_network.get(request);
+    QSignalSpy head(reply, &QNetworkReply::metaDataChanged);
+    QSignalSpy pieces(reply, &QNetworkReply::readyRead);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(head.wait(5000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), normal.raw.size());
+    QVERIFY(!reply->isFinished());
+    QCOMPARE(get(QStringLiteral("/user/licenseGrades"), m_teacher).status, 200); // others are answered meanwhile
+    QVERIFY(!reply->isFinished());
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), normal.raw);
+    QVERIFY2(pieces.count() > 3, qPrintable(QString::number(pieces.count())));
+    reply->deleteLater();
+}
+
 void TstSimRest::restartKeepsData()
 {
     QTemporaryDir dir;
@@ -623,7 +723,7 @@ void TstSimRest::restartKeepsData()
     QVERIFY(reset.ok());
     const QString again = signIn(reset.baseUrl(), teacherPhone);
     QCOMPARE(send(reset.baseUrl(), "GET", QStringLiteral("/train/v1/airfields/1"), {}, again).at("data/name").toString(),
-             QStringLiteral("余杭训练基地一号场"));
+             QStringLiteral("钟山训练基地一号场"));
 }
 
 QTEST_MAIN(TstSimRest)

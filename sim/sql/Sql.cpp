@@ -1,4 +1,4 @@
-#include "school/Sql.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>

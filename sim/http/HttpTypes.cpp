@@ -1,4 +1,4 @@
-#include "server/HttpTypes.h"
+#include "http/HttpTypes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
