@@ -215,6 +215,70 @@ QVariantList FieldLayer::keyPointList() const
 QVariantList FieldLayer::safeArea1() const { return ringsList(m_safeArea[0]); }
 QVariantList FieldLayer::safeArea2() const { return ringsList(m_safeArea[1]); }
 QVariantMap FieldLayer::centerBucket() const { return circleMap(m_bucketCentre, m_bucketRadius); }
+void FieldLayer::updateFollowCircle(double lng, double lat)
+{
+    if (!std::isfinite(lng) || !std::isfinite(lat))
+        return;
+    m_followCentre = geo::LngLat{lng, lat};
+    m_followVisible = true;
+    emit followCircleChanged();
+}
+
+QVariantList FieldLayer::followCircleCenter() const
+{
+    return m_followCentre ? QVariantList{m_followCentre->lng, m_followCentre->lat} : QVariantList();
+}
+
+void FieldLayer::setTrackVisible(int index, bool visible)
+{
+    if (m_trackVisible[index] == visible)
+        return;
+    m_trackVisible[index] = visible;
+    emit circleTracksChanged();
+}
+
+void FieldLayer::showCircleTrack1() { setTrackVisible(0, true); }
+
+void FieldLayer::showCircleTrack2() { setTrackVisible(1, true); }
+
+void FieldLayer::showWholeField()
+{
+    setTrackVisible(0, true);
+    setTrackVisible(1, true);
+    if (!m_wholeFieldVisible) {
+        m_wholeFieldVisible = true;
+        emit wholeFieldVisibleChanged();
+    }
+}
+
+void FieldLayer::hideWholeField()
+{
+    setTrackVisible(0, false);
+    setTrackVisible(1, false);
+    if (m_wholeFieldVisible) {
+        m_wholeFieldVisible = false;
+        emit wholeFieldVisibleChanged();
+    }
+    hideRotationArea();
+}
+
+void FieldLayer::hideMarkers()
+{
+    setTrackVisible(0, false);
+    setTrackVisible(1, false);
+    if (m_followVisible) {
+        m_followVisible = false;
+        emit followCircleChanged();
+    }
+}
+
+void FieldLayer::adjustMap()
+{
+    if (!m_mid || !m_center1 || !m_center2)
+        return;
+    emit adjustMapRequested(m_mid->lng, m_mid->lat, geo::bearing(*m_center1, *m_center2));
+}
+
 QVariantMap FieldLayer::rotationArea() const { return circleMap(m_rotationCentre, m_rotationRadius); }
 
 } // namespace pelmora

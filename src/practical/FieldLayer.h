@@ -28,6 +28,12 @@ class FieldLayer : public QObject {
     Q_PROPERTY(QVariantMap centerBucket READ centerBucket NOTIFY centerBucketChanged)
     Q_PROPERTY(QVariantMap rotationArea READ rotationArea NOTIFY rotationAreaChanged)
     Q_PROPERTY(bool rotationAreaVisible READ rotationAreaVisible NOTIFY rotationAreaChanged)
+    // What the map shows of the field; the drawing on the map follows these.
+    Q_PROPERTY(bool followCircleVisible READ followCircleVisible NOTIFY followCircleChanged)
+    Q_PROPERTY(QVariantList followCircleCenter READ followCircleCenter NOTIFY followCircleChanged)
+    Q_PROPERTY(bool circleTrack1Visible READ circleTrack1Visible NOTIFY circleTracksChanged)
+    Q_PROPERTY(bool circleTrack2Visible READ circleTrack2Visible NOTIFY circleTracksChanged)
+    Q_PROPERTY(bool wholeFieldVisible READ wholeFieldVisible NOTIFY wholeFieldVisibleChanged)
 
 public:
     using Point = std::optional<geo::LngLat>;
@@ -64,6 +70,22 @@ public:
     Q_INVOKABLE void showRotationArea(double lng, double lat);
     Q_INVOKABLE void hideRotationArea();
 
+    // Display operations. The follow circle follows a point (the drone); the circle tracks sit on
+    // the centres; the whole field is both tolerance rings, both tracks, the centre bucket and the
+    // key points. adjustMap asks the map to frame the field (circle 1 left, circle 2 right).
+    Q_INVOKABLE void updateFollowCircle(double lng, double lat);
+    Q_INVOKABLE void showCircleTrack1();
+    Q_INVOKABLE void showCircleTrack2();
+    Q_INVOKABLE void showWholeField();
+    Q_INVOKABLE void hideWholeField(); // the spin area too
+    Q_INVOKABLE void hideMarkers();    // the follow circle and both tracks
+    Q_INVOKABLE void adjustMap();
+    bool followCircleVisible() const { return m_followVisible; }
+    QVariantList followCircleCenter() const;
+    bool circleTrack1Visible() const { return m_trackVisible[0]; }
+    bool circleTrack2Visible() const { return m_trackVisible[1]; }
+    bool wholeFieldVisible() const { return m_wholeFieldVisible; }
+
     QVariantList center1List() const;
     QVariantList center2List() const;
     void setCenter1List(const QVariantList &p);
@@ -87,8 +109,15 @@ signals:
     void safeAreasChanged();
     void centerBucketChanged();
     void rotationAreaChanged();
+    void followCircleChanged();
+    void circleTracksChanged();
+    void wholeFieldVisibleChanged();
+    // Frame the map on mid with this bearing (degrees), as adjustMap says.
+    void adjustMapRequested(double lng, double lat, double bearing);
 
 private:
+    void setTrackVisible(int index, bool visible);
+
     void centresChanged();
     void updateMid();
     void updateKeyPoints();
@@ -109,6 +138,10 @@ private:
     Point m_rotationCentre;
     double m_rotationRadius = 0;
     bool m_rotationAreaVisible = false;
+    bool m_followVisible = false;
+    Point m_followCentre;
+    std::array<bool, 2> m_trackVisible{};
+    bool m_wholeFieldVisible = false;
 };
 
 } // namespace pelmora

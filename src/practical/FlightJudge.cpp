@@ -4,11 +4,9 @@
 #include "geo/Gcj02.h"
 #include "geo/Sphere.h"
 #include "link/DroneLinkStore.h"
-#include "practical/ExamMonitors.h"
 #include "practical/ExamProgress.h"
+#include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
-#include "practical/LinkExamFeed.h"
-#include "practical/PraxisFlightExam.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,7 +130,6 @@ QStringList FlightJudge::judge(const JudgeField &f, const QList<RecordedFrame> &
     field.setCenter2(geo::wgs84ToGcj02({f.circle2Lng, f.circle2Lat}));
 
     ExamProgress progress(clock, &field);
-    ExamMonitors monitors(clock, field, progress);
     DroneLinkStore link(clock, [] { return std::unique_ptr<LinkSocket>(); });
 
     QStringList report;
@@ -146,14 +143,13 @@ QStringList FlightJudge::judge(const JudgeField &f, const QList<RecordedFrame> &
             verdict = text;
     });
 
-    PraxisFlightExam exam(clock, monitors, progress);
-    LinkExamFeed feed(link, exam);
-    exam.start();
+    ExamSession session(clock, link, field, progress);
+    session.begin();
     for (const RecordedFrame &rf : frames) {
         clock.advanceTo(rf.t);
         link.handleFrame(rf.frame);
     }
-    exam.stop();
+    session.end();
     report.append(QStringLiteral("verdict: ") + verdict);
     return report;
 }

@@ -37,6 +37,7 @@ void registerQmlTypes()
     uncreatable<DroneLinkStore>("DroneLinkStore");
     uncreatable<FieldLayer>("FieldLayer");
     uncreatable<ExamProgress>("ExamProgress");
+    uncreatable<ExamSession>("ExamSession");
 }
 
 } // namespace pelmora

@@ -11,6 +11,7 @@
 #include "map/MapServices.h"
 #include "map/NamedObjectRegistry.h"
 #include "practical/ExamProgress.h"
+#include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
@@ -46,6 +47,7 @@ class Stores : public QObject {
     Q_PROPERTY(pelmora::DroneLinkStore *link MEMBER link CONSTANT)
     Q_PROPERTY(pelmora::FieldLayer *fieldLayer MEMBER fieldLayer CONSTANT)
     Q_PROPERTY(pelmora::ExamProgress *examProgress MEMBER examProgress CONSTANT)
+    Q_PROPERTY(pelmora::ExamSession *examSession MEMBER examSession CONSTANT)
 public:
     using QObject::QObject;
 
@@ -67,6 +69,7 @@ public:
     DroneLinkStore *link = nullptr;
     FieldLayer *fieldLayer = nullptr;
     ExamProgress *examProgress = nullptr;
+    ExamSession *examSession = nullptr;
 };
 
 // Makes every store type known to QML (uncreatable there: the composition root builds them), with

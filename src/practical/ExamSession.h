@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Clock.h"
+
+#include <QObject>
+#include <memory>
+
+namespace pelmora {
+
+class DroneLinkStore;
+class ExamProgress;
+class FieldLayer;
+
+// Builds the practical-flight exam: for each run a fresh exam chart with its monitors, fed by the
+// drone link's telemetry; the field and the progress are shared and outlive the runs. The training
+// screen begins a run when it opens and ends it when it closes; the judge re-runs a recorded
+// flight through the same chain, so a recorded flight and a live one are judged alike.
+class ExamSession : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
+public:
+    ExamSession(Clock &clock, DroneLinkStore &link, FieldLayer &field, ExamProgress &progress,
+                QObject *parent = nullptr);
+    ~ExamSession() override;
+
+    bool isRunning() const { return m_run != nullptr; }
+
+    // Ends a run still going, then starts a fresh one.
+    Q_INVOKABLE void begin();
+    // Stops the chart and destroys the run with its monitors: no timer of it is left behind.
+    Q_INVOKABLE void end();
+
+signals:
+    void runningChanged();
+
+private:
+    struct Run;
+    Clock &m_clock;
+    DroneLinkStore &m_link;
+    FieldLayer &m_field;
+    ExamProgress &m_progress;
+    std::unique_ptr<Run> m_run;
+};
+
+} // namespace pelmora
