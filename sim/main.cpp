@@ -17,11 +17,13 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 #include <csignal>
 #include <memory>
 #include <cstdio>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +62,8 @@ int runSubcommand(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The data folder holds the token secret, passwords and uploads: only this user may read what is created.
+    ::umask(077);
     if (const int code = runSubcommand(argc, argv); code >= 0)
         return code;
 
@@ -88,6 +92,11 @@ int main(int argc, char *argv[])
     if (dataDir.isEmpty()) {
         std::fprintf(stderr, "pelmora-sim: --data is required\n");
         return 2;
+    }
+    // An existing folder is narrowed too.
+    if (!QDir().mkpath(dataDir) || !QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        std::fprintf(stderr, "pelmora-sim: cannot use %s\n", qPrintable(dataDir));
+        return 1;
     }
     QString error;
     const sim::SimSettings settings = sim::SimSettings::load(dataDir, &error);

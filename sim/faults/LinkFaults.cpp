@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace sim {
@@ -22,8 +24,12 @@ bool read(const QJsonObject &json, const char *key, T &out, QString *error)
         ok = v.isString();
         out = v.toString();
     } else {
-        ok = v.isDouble() && v.toDouble() >= (std::is_unsigned_v<T> ? 0 : -1) && v.toDouble() <= 4294967295.0;
-        out = T(v.toDouble());
+        // Whole numbers within T (signed members take -1 for "never"); nothing is converted out of range.
+        const double d = v.toDouble();
+        ok = v.isDouble() && d == std::floor(d) && d >= (std::is_unsigned_v<T> ? 0 : -1)
+            && d <= double(std::numeric_limits<T>::max());
+        if (ok)
+            out = T(d);
     }
     if (!ok)
         *error = QStringLiteral("bad value for %1").arg(QLatin1String(key));

@@ -1,16 +1,34 @@
 #include "faults/RestFaults.h"
 
+#include <cmath>
+#include <limits>
+
 namespace sim {
+
+namespace {
+// Reads an optional whole number that fits an int; anything else is refused, never converted.
+bool readInt(const QJsonObject &json, const char *key, int &out)
+{
+    const QJsonValue v = json.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    const double d = v.toDouble();
+    if (!v.isDouble() || d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return false;
+    out = int(d);
+    return true;
+}
+} // namespace
 
 std::optional<RestFaultMode> RestFaultMode::fromJson(const QJsonObject &json, QString *error)
 {
     RestFaultMode m;
     m.kind = json.value(QLatin1String("kind")).toString();
     const bool plain = m.kind == QLatin1String("plain");
-    m.delayMs = json.value(QLatin1String("delayMs")).toInt(m.delayMs);
-    m.status = json.value(QLatin1String("status")).toInt(plain ? 200 : m.status);
-    m.chunkBytes = json.value(QLatin1String("chunkBytes")).toInt(m.chunkBytes);
-    m.intervalMs = json.value(QLatin1String("intervalMs")).toInt(m.intervalMs);
+    if (plain)
+        m.status = 200;
+    const bool numbers = readInt(json, "delayMs", m.delayMs) && readInt(json, "status", m.status)
+        && readInt(json, "chunkBytes", m.chunkBytes) && readInt(json, "intervalMs", m.intervalMs);
     m.body = json.value(QLatin1String("body")).toString();
     m.pathPrefix = json.value(QLatin1String("pathPrefix")).toString(m.pathPrefix);
     static const QStringList kinds{QString(),
@@ -25,7 +43,7 @@ std::optional<RestFaultMode> RestFaultMode::fromJson(const QJsonObject &json, QS
         return std::nullopt;
     }
     const int minStatus = plain ? 200 : 500;
-    if (m.delayMs < 0 || m.delayMs > 120000 || m.status < minStatus || m.status > 599 || m.chunkBytes < 1
+    if (!numbers || m.delayMs < 0 || m.delayMs > 120000 || m.status < minStatus || m.status > 599 || m.chunkBytes < 1
         || m.intervalMs < 0 || m.intervalMs > 60000 || !m.pathPrefix.startsWith(u'/')) {
         *error = QStringLiteral("delayMs must be 0..120000, status 500..599 (plain: 200..599), chunkBytes at least 1, "
                                 "intervalMs 0..60000, pathPrefix an absolute path");

@@ -44,13 +44,19 @@ std::optional<QString> FileStore::storeImage(const QByteArray &bytes, const QStr
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return std::nullopt;
+    // A null text would be stored as NULL; a missing type is the empty one.
     QSqlQuery q = runSql(m_db, QStringLiteral("INSERT INTO files (name, mime, size, type, create_time) VALUES (?, ?, ?, ?, ?)"),
-                         {name, mime, bytes.size(), type, QDateTime::currentMSecsSinceEpoch()});
+                         {name, mime, bytes.size(), type.isNull() ? QStringLiteral("") : type, QDateTime::currentMSecsSinceEpoch()});
     if (q.numRowsAffected() != 1) {
         QFile::remove(path);
         return std::nullopt;
     }
     return name;
+}
+
+bool FileStore::contains(const QString &name) const
+{
+    return isValidName(name) && runSql(m_db, QStringLiteral("SELECT 1 FROM files WHERE name = ?"), {name}).next();
 }
 
 std::optional<FileStore::File> FileStore::read(const QString &name) const

@@ -27,6 +27,8 @@ public:
         QByteArray bytes;
     };
     std::optional<File> read(const QString &name) const;
+    // Whether storeImage handed out this name.
+    bool contains(const QString &name) const;
 
 private:
     QString uploadsDir() const;

@@ -14,7 +14,9 @@ struct MultipartPart {
     QByteArray body;
 };
 
-// Splits a "multipart/form-data" body. Gives nothing (and a reason in error) when the content type has no
+constexpr qsizetype maxMultipartParts = 16;
+
+// Splits a "multipart/form-data" body of at most maxMultipartParts parts. Gives nothing (and a reason in error) when the content type has no
 // boundary or the body is not well formed.
 std::optional<QList<MultipartPart>> parseMultipart(const QByteArray &contentType, const QByteArray &body, QString *error);
 

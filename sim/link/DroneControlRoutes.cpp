@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 
 namespace sim {
 
@@ -53,8 +54,12 @@ void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
         if (!b || !b->value(QLatin1String("flight")).isString())
             return jsonError(400, 400, QStringLiteral("body must be {\"flight\": name, \"fieldId\": id}"));
         std::optional<qint64> fieldId;
-        if (b->value(QLatin1String("fieldId")).isDouble())
-            fieldId = qint64(b->value(QLatin1String("fieldId")).toDouble());
+        if (const QJsonValue id = b->value(QLatin1String("fieldId")); id.isDouble()) {
+            const double d = id.toDouble();
+            if (d != std::floor(d) || d < 1 || d > 9.0e15)
+                return jsonError(400, 400, QStringLiteral("fieldId must be a positive whole number"));
+            fieldId = qint64(d);
+        }
         return result(relay.setFlight(r.args.value(0), b->value(QLatin1String("flight")).toString(), fieldId));
     });
     server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/sticks"), [&relay](const HttpRequest &r) {

@@ -13,7 +13,15 @@ LinkConnection::LinkConnection(QWebSocket *socket, const QString &droneSn, qint6
     connect(m_socket, &QWebSocket::disconnected, this, &LinkConnection::closed);
 }
 
-LinkConnection::~LinkConnection() { m_socket->abort(); }
+LinkConnection::~LinkConnection()
+{
+    // A station still connected when the simulator shuts down is told so (1001 going away) before the cut.
+    if (!m_closing && m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("模拟器已关闭"));
+        m_socket->flush();
+    }
+    m_socket->abort();
+}
 
 void LinkConnection::setFaults(const LinkFaultMode &faults, qint64 nowMs)
 {

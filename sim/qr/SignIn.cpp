@@ -1,9 +1,11 @@
 #include "qr/SignIn.h"
 
 #include "auth/Jwt.h"
+#include "auth/PasswordHash.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace sim {
 
@@ -79,16 +81,36 @@ SignIn::ScanResult SignIn::scan(const QString &sceneId, const QString &login)
     return {QStringLiteral("success"), {}};
 }
 
-std::variant<QJsonObject, QString> SignIn::signInWithPassword(Role role, const QString &login, const QString &password,
-                                                              const QString &sceneId)
+void SignIn::recordFailure(const QString &key)
 {
+    const qint64 now = m_now();
+    // Many logins tried once each: forget those not locked now.
+    if (m_attempts.size() > 10000)
+        m_attempts.removeIf([now](const auto &it) { return it.value().lockedUntil <= now; });
+    Attempts &a = m_attempts[key];
+    if (++a.failures >= freeAttempts)
+        a.lockedUntil = now + std::min(firstLockMs << std::min(a.failures - freeAttempts, 20), maxLockMs);
+}
+
+std::variant<QJsonObject, SignIn::Refusal> SignIn::signInWithPassword(Role role, const QString &login, const QString &password,
+                                                                      const QString &sceneId)
+{
+    const QString key = QString::number(int(role)) + QLatin1Char(':') + login;
+    if (const auto it = m_attempts.constFind(key); it != m_attempts.constEnd() && it->lockedUntil > m_now()) {
+        const qint64 wait = it->lockedUntil - m_now();
+        return Refusal{QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg((wait + 999) / 1000), wait};
+    }
     auto live = liveScene(sceneId);
     if (auto *error = std::get_if<QString>(&live))
-        return *error;
+        return Refusal{*error};
     Scene &scene = *std::get<Scene *>(live);
+    // Unknown accounts cost the same key derivation, so the answer's timing does not tell which exist.
     const auto account = m_school.accountByLogin(role, login);
-    if (!account || !m_school.checkPassword(role, account->id, password))
-        return QStringLiteral("账号或密码错误");
+    if (!(account ? m_school.checkPassword(role, account->id, password) : verifyPasswordOfNobody(password))) {
+        recordFailure(key);
+        return Refusal{QStringLiteral("账号或密码错误")};
+    }
+    m_attempts.remove(key);
     // A scene scanned by an unbound phone binds that phone to the account that signed in.
     if (scene.state == State::Unbind)
         m_school.setWechatBound(role, account->id, true);

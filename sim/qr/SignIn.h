@@ -20,6 +20,11 @@ class SignIn : public QObject {
 public:
     using MsClock = std::function<qint64()>;
     static constexpr qint64 sceneLifetimeMs = 300 * 1000;
+    // After this many wrong passwords in a row an account is locked, first for firstLockMs, doubling with each
+    // further failure up to maxLockMs. A success clears the count.
+    static constexpr int freeAttempts = 5;
+    static constexpr qint64 firstLockMs = 1000;
+    static constexpr qint64 maxLockMs = 5 * 60 * 1000;
 
     SignIn(School &school, const TokenService &tokens, MsClock nowMs = {}, QObject *parent = nullptr);
 
@@ -33,8 +38,12 @@ public:
     };
     // The phone of login (teacher phone or student serial) scans the scene.
     ScanResult scan(const QString &sceneId, const QString &login);
-    // Password sign-in bound to a scene; gives {token, user|student} or an error text.
-    std::variant<QJsonObject, QString> signInWithPassword(Role role, const QString &login, const QString &password,
+    struct Refusal {
+        QString msg;
+        qint64 retryAfterMs = 0; // > 0: the account is locked for this long; the password was not tried
+    };
+    // Password sign-in bound to a scene; gives {token, user|student} or why not.
+    std::variant<QJsonObject, Refusal> signInWithPassword(Role role, const QString &login, const QString &password,
                                                           const QString &sceneId);
 
 signals:
@@ -56,6 +65,12 @@ private:
     const TokenService &m_tokens;
     MsClock m_now;
     QHash<QString, Scene> m_scenes;
+    struct Attempts {
+        int failures = 0;
+        qint64 lockedUntil = 0;
+    };
+    void recordFailure(const QString &key);
+    QHash<QString, Attempts> m_attempts; // by role and login, known accounts or not
 };
 
 } // namespace sim

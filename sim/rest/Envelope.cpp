@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
@@ -153,8 +154,12 @@ qint64 QueryFields::integer(const QString &key, qint64 fallback, qint64 min, qin
 {
     if (!has(key))
         return fallback;
-    bool isNumber = false;
-    const qint64 value = text(key).toLongLong(&isNumber);
+    // An optional minus and at most 15 digits; no plus, spaces or other characters a lenient conversion skips.
+    const QString given = text(key);
+    const QStringView digits = QStringView(given).mid(given.startsWith(u'-') ? 1 : 0);
+    bool isNumber = !digits.isEmpty() && digits.size() <= 15
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const qint64 value = isNumber ? given.toLongLong(&isNumber) : 0;
     if (!isNumber || value < min || value > max) {
         if (!m_error)
             m_error = badRequest(QStringLiteral("查询参数 %1 应为 %2 到 %3 之间的整数").arg(key).arg(min).arg(max));

@@ -60,8 +60,13 @@ std::variant<FieldRecord, HttpReply> readField(RestContext &ctx, const HttpReque
         base.circle2Lng = in.number(QStringLiteral("circle2Lng"));
     if (given("circle2Lat"))
         base.circle2Lat = in.number(QStringLiteral("circle2Lat"));
-    if (body.contains(QStringLiteral("imageUrl")))
-        base.imageUrl = ctx.storedUrl(in.text(QStringLiteral("imageUrl"), false, true));
+    if (body.contains(QStringLiteral("imageUrl"))) {
+        const auto stored = ctx.storedUrl(in.text(QStringLiteral("imageUrl"), false, true));
+        if (stored)
+            base.imageUrl = *stored;
+        else
+            in.fail(imageUrlRefusal());
+    }
     if (in.error())
         return *in.error();
 

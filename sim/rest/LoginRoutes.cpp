@@ -26,8 +26,13 @@ HttpReply passwordSignIn(SignIn &signIn, const HttpRequest &request, Role role)
     if (fields.error())
         return *fields.error();
     const auto result = signIn.signInWithPassword(role, login, password, sceneIdOf(body));
-    if (const auto *error = std::get_if<QString>(&result))
-        return badRequest(*error);
+    if (const auto *refusal = std::get_if<SignIn::Refusal>(&result)) {
+        if (refusal->retryAfterMs <= 0)
+            return badRequest(refusal->msg);
+        HttpReply locked = jsonError(429, 429, refusal->msg);
+        locked.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number((refusal->retryAfterMs + 999) / 1000)});
+        return locked;
+    }
     return ok(std::get<QJsonObject>(result));
 }
 } // namespace

@@ -8,11 +8,14 @@
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace sim {
 
 namespace {
 constexpr int alreadyAnsweredCode = 500131;
+// Question parameters are counts, heights, times, lengths and speeds.
+constexpr double maxParamValue = 100000;
 
 QJsonObject parseObject(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
 QString compact(const QJsonValue &v)
@@ -59,6 +62,13 @@ std::optional<Question> findQuestion(const School &school, qint64 id)
     return readQuestion(q);
 }
 
+// Students see the questions that are valid now; teachers see all.
+bool visibleTo(const Account &caller, const Question &question)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return caller.role == Role::Teacher || (question.effectiveTime <= now && now <= question.expireTime);
+}
+
 QJsonObject questionJson(const RestContext &ctx, const Question &question, bool detail)
 {
     const auto tpl = findTemplate(ctx.school, question.templateId);
@@ -85,10 +95,9 @@ std::optional<QString> checkParams(const QJsonObject &given, const QJsonObject &
             return QStringLiteral("请将考题填写完整：%1").arg(it.key());
         if (it->isDouble()) {
             bool isNumber = v.isDouble();
-            if (v.isString())
-                v.toString().toDouble(&isNumber);
-            if (!isNumber)
-                return QStringLiteral("参数 %1 必须是数字").arg(it.key());
+            const double value = v.isString() ? v.toString().toDouble(&isNumber) : v.toDouble();
+            if (!isNumber || !std::isfinite(value) || value < 0 || value > maxParamValue)
+                return QStringLiteral("参数 %1 必须是 0 到 %2 之间的数字").arg(it.key()).arg(maxParamValue);
         } else if (turningMethods.contains(it->toString()) && !turningMethods.contains(v.toString())) {
             return QStringLiteral("参数 %1 必须是转弯方式之一").arg(it.key());
         } else if (!v.isString() && !v.isDouble()) {
@@ -120,6 +129,8 @@ HttpReply createQuestion(RestContext &ctx, const HttpRequest &request, const Acc
         return *in.error();
     if (q.name.size() > 50)
         return badRequest(QStringLiteral("考题名称不能超过50个字"));
+    if (q.effectiveTime < 0)
+        return badRequest(QStringLiteral("生效时间不能为负数"));
     if (q.expireTime < q.effectiveTime)
         return badRequest(QStringLiteral("失效时间不能早于生效时间"));
     const auto tpl = findTemplate(ctx.school, q.templateId);
@@ -180,12 +191,18 @@ HttpReply answerQuestion(RestContext &ctx, const HttpRequest &request, const Acc
     const qint64 questionId = in.integer(QStringLiteral("questionId"));
     const qint64 beginTime = in.integer(QStringLiteral("beginTime"));
     const qint64 finishedTime = in.integer(QStringLiteral("finishedTime"));
-    in.number(QStringLiteral("startPointLongitude"));
-    in.number(QStringLiteral("startPointLatitude"));
-    in.text(QStringLiteral("imageUrl"), false, true);
+    const double startLng = in.number(QStringLiteral("startPointLongitude"));
+    const double startLat = in.number(QStringLiteral("startPointLatitude"));
+    const auto imageUrl = ctx.storedUrl(in.text(QStringLiteral("imageUrl"), false, true));
+    if (!imageUrl)
+        in.fail(imageUrlRefusal());
     const auto plan = readPlan(in);
     if (const auto *error = std::get_if<HttpReply>(&plan))
         return *error;
+    if (std::abs(startLng) > 180 || std::abs(startLat) > 90)
+        return badRequest(QStringLiteral("起点坐标超出范围"));
+    if (beginTime < 0)
+        return badRequest(QStringLiteral("开始时间不能为负数"));
     if (finishedTime < beginTime)
         return badRequest(QStringLiteral("提交时间不能早于开始时间"));
     const auto question = findQuestion(ctx.school, questionId);
@@ -201,7 +218,7 @@ HttpReply answerQuestion(RestContext &ctx, const HttpRequest &request, const Acc
     for (const QString &message : verdict.errors)
         errors.append(QJsonObject{{QStringLiteral("message"), message}});
     QJsonObject stored = body;
-    stored.insert(QStringLiteral("imageUrl"), ctx.storedUrl(body.value(QStringLiteral("imageUrl")).toString()));
+    stored.insert(QStringLiteral("imageUrl"), *imageUrl);
     QSqlQuery insert = runSql(ctx.school.db(), QStringLiteral(
         "INSERT OR IGNORE INTO route_answers (question_id, role, account_id, body, is_pass, errors, create_time) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -246,21 +263,20 @@ void addPlanningRoutes(RestContext &ctx)
         const PageArgs pageArgs = query.pageArgs();
         if (query.error())
             return *query.error();
-        // Students see the questions that are valid now; teachers see all.
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
         QJsonArray list;
         QSqlQuery q = runSql(ctx.school.db(), QStringLiteral("SELECT %1 FROM route_questions ORDER BY id DESC").arg(questionColumns));
         while (q.next()) {
             const Question question = readQuestion(q);
-            if (caller.role == Role::Teacher || (question.effectiveTime <= now && now <= question.expireTime))
+            if (visibleTo(caller, question))
                 list.append(questionJson(ctx, question, false));
         }
         return ok(page(list, pageArgs));
     });
-    ctx.addSigned("GET", QStringLiteral("/api/train/v1/routePlanQuestions/{id}"), [&ctx](const HttpRequest &request, const Account &) {
+    ctx.addSigned("GET", QStringLiteral("/api/train/v1/routePlanQuestions/{id}"), [&ctx](const HttpRequest &request, const Account &caller) {
         const auto id = idArgument(request);
         const auto question = id ? findQuestion(ctx.school, *id) : std::nullopt;
-        return question ? ok(questionJson(ctx, *question, true)) : notFound(QStringLiteral("考题不存在"));
+        return question && visibleTo(caller, *question) ? ok(questionJson(ctx, *question, true))
+                                                        : notFound(QStringLiteral("考题不存在"));
     });
     ctx.addSigned("POST", QStringLiteral("/api/train/v1/routePlanQuestions"),
                   [&ctx](const HttpRequest &request, const Account &caller) { return createQuestion(ctx, request, caller); });

@@ -6,6 +6,7 @@
 #include "server/SimServer.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace sim {
 
@@ -33,20 +34,29 @@ QString RestContext::publicUrl(const QString &stored) const
     return stored.startsWith(QLatin1String("/files/")) ? server.origin() + stored : stored;
 }
 
-QString RestContext::storedUrl(const QString &given) const
+std::optional<QString> RestContext::storedUrl(const QString &given) const
 {
-    static const QRegularExpression ours(QStringLiteral("^http://127\\.0\\.0\\.1:\\d+(/files/[0-9a-f]{32}\\.(jpg|png|gif))$"));
+    if (given.isEmpty())
+        return QStringLiteral(""); // not a null text: the database column is NOT NULL
+    static const QRegularExpression ours(QStringLiteral("^http://127\\.0\\.0\\.1:\\d{1,5}/files/([0-9a-f]{32}\\.(jpg|png|gif))$"));
     const auto match = ours.match(given);
-    return match.hasMatch() ? match.captured(1) : given;
+    if (!match.hasMatch() || !files.contains(match.captured(1)))
+        return std::nullopt;
+    return QStringLiteral("/files/") + match.captured(1);
 }
+
+QString imageUrlRefusal() { return QStringLiteral("imageUrl 只能为空或本服务上传接口返回的地址"); }
 
 HttpReply teachersOnlyReply() { return forbidden(QStringLiteral("仅教员可以执行此操作")); }
 
 std::optional<qint64> idArgument(const HttpRequest &request)
 {
-    bool isNumber = false;
-    const qint64 id = request.args.value(0).toLongLong(&isNumber);
-    if (!isNumber || id <= 0)
+    // Plain decimal digits only: no sign, spaces, NUL or other characters a lenient conversion would skip.
+    const QString text = request.args.value(0);
+    if (text.isEmpty() || text.size() > 15 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const qint64 id = text.toLongLong();
+    if (id <= 0)
         return std::nullopt;
     return id;
 }

@@ -26,7 +26,9 @@ struct RestContext {
 
     // Stored file addresses are kept as "/files/<name>" so they survive a port change; clients see them whole.
     QString publicUrl(const QString &stored) const;
-    QString storedUrl(const QString &given) const;
+    // The stored form of a picture address from a client: empty, or an address an upload handed out for a file
+    // that exists. Nothing for anything else.
+    std::optional<QString> storedUrl(const QString &given) const;
 };
 
 } // namespace sim

@@ -86,13 +86,16 @@ HttpReply createRecord(RestContext &ctx, const HttpRequest &request, const Accou
     r.lostHeight = in.number(QStringLiteral("lostHeight"));
     r.teacherId = in.integer(QStringLiteral("teacherId"));
     r.studentId = in.integer(QStringLiteral("studentId"), false);
-    r.trainType = int(in.integer(QStringLiteral("trainType")));
+    const qint64 trainType = in.integer(QStringLiteral("trainType"));
     if (in.error())
         return *in.error();
     if (std::abs(r.homeLng) > 180 || std::abs(r.lostLng) > 180 || std::abs(r.homeLat) > 90 || std::abs(r.lostLat) > 90)
         return badRequest(QStringLiteral("坐标超出范围"));
-    if (r.trainType < 1 || r.trainType > 3)
+    if (std::abs(r.lostHeight) > 10000)
+        return badRequest(QStringLiteral("失联高度超出范围"));
+    if (trainType < 1 || trainType > 3)
         return badRequest(QStringLiteral("训练类型无效"));
+    r.trainType = int(trainType);
 
     // The teacher of the record is the caller, or the caller's teacher; a student records for themself.
     if (r.teacherId != caller.teacherId)

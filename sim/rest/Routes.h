@@ -18,5 +18,7 @@ void addFileRoutes(RestContext &ctx);
 HttpReply teachersOnlyReply();
 // The positive integer id of the route's first {…} segment.
 std::optional<qint64> idArgument(const HttpRequest &request);
+// The answer to a picture address storedUrl refuses.
+QString imageUrlRefusal();
 
 } // namespace sim

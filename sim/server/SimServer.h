@@ -1,12 +1,14 @@
 #pragma once
 
+#include "clock/SimClock.h"
+#include "server/HttpConnection.h"
 #include "server/Router.h"
 
 #include <QObject>
+#include <QTcpServer>
 #include <QUrl>
-#include <memory>
-
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 namespace sim {
 
@@ -17,15 +19,16 @@ class RestFaults;
 class SimServer : public QObject {
     Q_OBJECT
 public:
-    // Applies a REST fault mode to every answer from now on (the faults must outlive the server).
-    void setRestFaults(const RestFaults *faults);
-
-    explicit SimServer(QObject *parent = nullptr);
+    explicit SimServer(SimClock &clock = SimClock::system(), HttpConnection::Limits limits = {},
+                       QObject *parent = nullptr);
     ~SimServer() override;
+
+    // Applies a REST fault mode to every answer from now on (the faults must outlive the server).
+    void setRestFaults(const RestFaults *faults) { m_faults = faults; }
 
     // Binds 127.0.0.1:port (0 picks a free port). Returns false when the port cannot be taken.
     bool listen(quint16 port);
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_tcp.serverPort(); }
     // "http://127.0.0.1:PORT/api"
     QUrl baseUrl() const;
     // "http://127.0.0.1:PORT"
@@ -39,10 +42,18 @@ signals:
     void webSocketConnected(QWebSocket *socket);
 
 private:
-    class Host;
+    RestFaults::Outcome handle(const HttpRequest &request) const;
+
+    SimClock &m_clock;
+    HttpConnection::Limits m_limits;
     Router m_router;
-    std::unique_ptr<Host> m_host;
-    quint16 m_port = 0;
+    const RestFaults *m_faults = nullptr;
+    QTcpServer m_tcp;
+    QWebSocketServer m_webSockets;
 };
+
+// Whether a request may use the local control interface: a loopback Host and no Origin (no web page may
+// reach it, directly or through a rebound name).
+bool isLocalControlRequest(const HttpRequest &request);
 
 } // namespace sim

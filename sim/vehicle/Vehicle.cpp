@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sim {
 
@@ -26,6 +27,11 @@ constexpr int MAV_CMD_PREFLIGHT_CALIBRATION = 241;
 
 bool isNumber(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).isDouble(); }
 double num(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toDouble(); }
+// A number from a station's frame as an int: -1 unless whole and in range (no id, index or command is negative).
+int whole(double d)
+{
+    return d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() ? int(d) : -1;
+}
 
 int pulse(double unit) { return int(std::lround(1500 + 500 * std::clamp(unit, -1.0, 1.0))); }
 } // namespace
@@ -292,11 +298,11 @@ std::vector<QJsonObject> Vehicle::takeOutbox()
 
 bool Vehicle::handleCommand(int type, const QJsonObject &payload)
 {
-    if (!isNumber(payload, "TargetSystem") || int(num(payload, "TargetSystem")) != m_systemId)
+    if (!isNumber(payload, "TargetSystem") || whole(num(payload, "TargetSystem")) != m_systemId)
         return false;
     if (payload.contains(QLatin1String("TargetComponent"))
         && (!isNumber(payload, "TargetComponent")
-            || (int(num(payload, "TargetComponent")) != m_componentId && int(num(payload, "TargetComponent")) != 0)))
+            || (whole(num(payload, "TargetComponent")) != m_componentId && whole(num(payload, "TargetComponent")) != 0)))
         return false;
 
     switch (type) {
@@ -304,7 +310,7 @@ bool Vehicle::handleCommand(int type, const QJsonObject &payload)
         const QJsonValue id = payload.value(QLatin1String("ParamId"));
         int index = id.isString() ? m_params.indexOf(id.toString()) : -1;
         if (index < 0 && isNumber(payload, "ParamIndex") && num(payload, "ParamIndex") >= 0)
-            index = int(num(payload, "ParamIndex"));
+            index = whole(num(payload, "ParamIndex"));
         if (index < 0 || index >= m_params.count())
             return false;
         answerParam(index);
@@ -336,9 +342,9 @@ bool Vehicle::handleCommandLong(const QJsonObject &payload)
     if (!isNumber(payload, "Command"))
         return false;
     auto param = [&](int n) { return payload.value(QStringLiteral("Param%1").arg(n)).toDouble(); };
-    switch (int(num(payload, "Command"))) {
+    switch (whole(num(payload, "Command"))) {
     case MAV_CMD_DO_MOTOR_TEST: {
-        const int motor = int(param(1));
+        const int motor = whole(param(1));
         if (m_armed || motor < 1 || motor > 8)
             return false;
         const double percent = std::clamp(param(3), 0.0, 100.0);
@@ -350,14 +356,14 @@ bool Vehicle::handleCommandLong(const QJsonObject &payload)
     case MAV_CMD_PREFLIGHT_CALIBRATION:
         if (m_armed)
             return false;
-        if (int(param(4)) == 1) {
+        if (whole(param(4)) == 1) {
             m_rcCalibrating = true;
             m_rcSweepMs = 0;
-        } else if (int(param(4)) == 2) {
+        } else if (whole(param(4)) == 2) {
             m_rcCalibrating = false;
-        } else if (int(param(5)) == 2) {
+        } else if (whole(param(5)) == 2) {
             m_levelMs = 0;
-        } else if (int(param(2)) == 1) {
+        } else if (whole(param(2)) == 1) {
             m_compassMs = 0;
             setMagStage(MagStage::XY);
         } else {

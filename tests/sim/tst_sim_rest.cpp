@@ -5,6 +5,8 @@
 #include "support/SimProcess.h"
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -102,7 +104,12 @@ private slots:
     void demoFieldInTheStationsOpeningView();
     void uploads_data();
     void uploads();
+    void uploadRoundTrip_data();
     void uploadRoundTrip();
+    void questionsTakeEffectForStudents();
+    void signInLockout_data();
+    void signInLockout();
+    void dataIsPrivate();
     void routePlanJudging();
     void returnTrips();
     void tiles_data();
@@ -294,6 +301,43 @@ void TstSimRest::envelopes_data()
     row("password sign-in unknown scene", "none", "POST", "/user/user/token",
         R"({"phone":"13857120001","password":"x","sceneId":"5"})", 400, "code", "400");
     row("unknown endpoint", "teacher", "GET", "/train/v1/nothing", {}, 404, "code", "404");
+    // Ids and numbers are read strictly, never converted out of range
+    row("id with a NUL", "teacher", "GET", "/train/v1/airfields/1%00", {}, 404, "code", "404");
+    row("id with a sign", "teacher", "GET", "/train/v1/airfields/+1", {}, 404, "code", "404");
+    row("question id with a sign", "student", "GET", "/train/v1/routePlanQuestions/%2B1", {}, 404, "code", "404");
+    row("page size with a sign", "teacher", "GET", "/train/v1/exams?pageSize=+5", {}, 400, "code", "400");
+    for (const char *value : {R"("nan")", R"("inf")", "1e300", "-1"})
+        row(qPrintable(QStringLiteral("question parameter %1").arg(QLatin1String(value))), "teacher", "POST", "/train/v1/routePlanQuestions",
+            R"({"name":"q","templateId":3,"effectiveTime":1,"expireTime":2,"param":{"n1":3,"h1":25,"t1":10,"d1":)" + QByteArray(value)
+                + R"(,"v1":6,"v2":2,"m1":"不转弯"}})",
+            400, "msg", "参数 d1 必须是 0 到 100000 之间的数字");
+    row("question effective before 1970", "teacher", "POST", "/train/v1/routePlanQuestions",
+        R"({"name":"q","templateId":3,"effectiveTime":-5,"expireTime":2,"param":{"n1":3,"h1":25,"t1":10,"d1":80,"v1":6,"v2":2,"m1":"不转弯"}})",
+        400, "code", "400");
+    row("answer begun before 1970", "student", "POST", "/train/v1/routePlanAnswers",
+        R"({"questionId":1,"beginTime":-1,"finishedTime":2,"startPointLongitude":120,"startPointLatitude":30,"imageUrl":"","points":[{"longitude":120,"latitude":30,"height":30,"duration":5}],"setting":{"horizontal":5,"vertical":2,"swerve":"停止转弯","closed":true}})",
+        400, "msg", "开始时间不能为负数");
+    row("train type beyond 32 bits", "teacher", "POST", "/train/v1/returnTrips",
+        R"({"droneId":1,"homeLng":120,"homeLat":30,"lostLng":120.001,"lostLat":30,"lostHeight":20,"teacherId":1,"trainType":4294967298})",
+        400, "msg", "训练类型无效");
+    row("REST fault delay beyond 32 bits", "none", "PUT", "//sim/rest-faults", R"({"kind":"slow","delayMs":4294967296})", 400, "code", "400");
+    row("link fault time beyond 32 bits", "none", "PUT", "//sim/drones/PLM24A0001/faults", R"({"closeAfterMs":4294967295})", 400,
+        "code", "400");
+    row("link fault time huge", "none", "PUT", "//sim/drones/PLM24A0001/faults", R"({"refuseForMs":1e300})", 400, "code", "400");
+    row("flight field id huge", "none", "PUT", "//sim/drones/PLM24A0001/flight", R"({"flight":"hover","fieldId":1e300})", 400,
+        "code", "400");
+    // Picture addresses are the ones an upload handed out, or empty
+    const QString refusedImage = QStringLiteral("imageUrl 只能为空或本服务上传接口返回的地址");
+    row("field image javascript", "teacher", "PUT", "/train/v1/airfields/1", R"j({"imageUrl":"javascript:alert(1)"})j", 400, "msg",
+        refusedImage);
+    row("field image file", "teacher", "PUT", "/train/v1/airfields/1", R"({"imageUrl":"file:///etc/passwd"})", 400, "msg", refusedImage);
+    row("field image never uploaded", "teacher", "PUT", "/train/v1/airfields/1",
+        R"({"imageUrl":"http://127.0.0.1:1/files/0123456789abcdef0123456789abcdef.png"})", 400, "msg", refusedImage);
+    row("field image 200 KB", "teacher", "PUT", "/train/v1/airfields/1",
+        R"({"imageUrl":"http://127.0.0.1/)" + QByteArray(200 * 1024, 'a') + R"("})", 400, "msg", refusedImage);
+    row("answer image javascript", "student", "POST", "/train/v1/routePlanAnswers",
+        R"({"questionId":1,"beginTime":1,"finishedTime":2,"startPointLongitude":120,"startPointLatitude":30,"imageUrl":"javascript:x","points":[{"longitude":120,"latitude":30,"height":30,"duration":5}],"setting":{"horizontal":5,"vertical":2,"swerve":"停止转弯","closed":true}})",
+        400, "msg", refusedImage);
     row("wrong method", "teacher", "DELETE", "/user/licenseGrades", {}, 405, "code", "405");
 }
 
@@ -448,6 +492,10 @@ void TstSimRest::uploads_data()
                                   << form << 400;
     QTest::newRow("no boundary") << multipartBody(pngBytes(), "image/png", {}) << QByteArray("multipart/form-data") << 400;
     QTest::newRow("cut off") << multipartBody(pngBytes(), "image/png", {}).left(120) << form << 400;
+    QByteArray manyParts = multipartBody(pngBytes(), "image/png", "field-cover").chopped(QByteArray("--B0UND--\r\n").size());
+    for (int i = 0; i < 15; ++i)
+        manyParts += "--B0UND\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n\r\n";
+    QTest::newRow("seventeen parts") << manyParts + "--B0UND--\r\n" << form << 400;
     QTest::newRow("over 5 MB") << multipartBody(QByteArray("\xFF\xD8\xFF") + QByteArray(5 * 1024 * 1024, '\0'), "image/jpeg", {})
                                << form << 413;
 }
@@ -463,10 +511,18 @@ void TstSimRest::uploads()
     QVERIFY(!a.body.value("msg").toString().isEmpty());
 }
 
+void TstSimRest::uploadRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("with a type") << QByteArray("field-cover");
+    QTest::newRow("without a type part") << QByteArray(); // the station leaves an empty type out
+}
+
 void TstSimRest::uploadRoundTrip()
 {
+    QFETCH(QByteArray, type);
     const QByteArray png = pngBytes();
-    const QByteArray body = multipartBody(png, "image/jpeg", "field-cover");
+    const QByteArray body = multipartBody(png, "image/jpeg", type);
     const QByteArray form = "multipart/form-data; boundary=B0UND";
     QCOMPARE(send(m_sim->baseUrl(), "POST", QStringLiteral("/train/v1/files/upload"), body, {}, form).status, 401);
     const Answer a = send(m_sim->baseUrl(), "POST", QStringLiteral("/train/v1/files/upload"), body, m_teacher, form);
@@ -478,6 +534,82 @@ void TstSimRest::uploadRoundTrip()
     QCOMPARE(fetched.contentType, QByteArray("image/png")); // judged by its bytes
     QCOMPARE(fetched.raw, png);
     QCOMPARE(send(QUrl(fileUrl.toString(QUrl::RemovePath)), "GET", QStringLiteral("/files/..%2Fschool.sqlite")).status, 404);
+    // The address handed out is accepted as a field picture.
+    const QJsonObject picture{{"imageUrl", fileUrl.toString()}};
+    QCOMPARE(send(m_sim->baseUrl(), "PUT", QStringLiteral("/train/v1/airfields/2"), QJsonDocument(picture).toJson(), m_teacher).status, 200);
+    QCOMPARE(get(QStringLiteral("/train/v1/airfields/2"), m_teacher).at("data/imageUrl").toString(), fileUrl.toString());
+}
+
+// A question not yet in effect is hidden from students, in the list and by its id alike.
+void TstSimRest::questionsTakeEffectForStudents()
+{
+    const qint64 tomorrow = QDateTime::currentMSecsSinceEpoch() + 24 * 3600 * 1000;
+    const QJsonObject question{{"name", "明天的考题"}, {"templateId", 3}, {"effectiveTime", tomorrow}, {"expireTime", tomorrow + 3600000},
+                               {"param", QJsonObject{{"n1", 3}, {"h1", 25}, {"t1", 10}, {"d1", 80}, {"v1", 6}, {"v2", 2}, {"m1", "不转弯"}}}};
+    const Answer created = post(QStringLiteral("/train/v1/routePlanQuestions"), question, m_teacher);
+    QCOMPARE(created.status, 200);
+    const QString path = QStringLiteral("/train/v1/routePlanQuestions/%1").arg(created.at("data/id").toInteger());
+    QCOMPARE(get(path, m_teacher).status, 200);
+    QCOMPARE(get(path, m_student).status, 404);
+    const QJsonArray listed = get(QStringLiteral("/train/v1/routePlanQuestions?pageSize=999"), m_student).at("data/records").toArray();
+    for (const QJsonValue &q : listed)
+        QVERIFY(q["id"].toInteger() != created.at("data/id").toInteger());
+}
+
+void TstSimRest::signInLockout_data()
+{
+    QTest::addColumn<QString>("tokenPath");
+    QTest::addColumn<QString>("loginKey");
+    QTest::addColumn<QString>("login");
+    QTest::newRow("known student") << "/user/student/token" << "sn" << "YH240004";
+    QTest::newRow("unknown teacher") << "/user/user/token" << "phone" << "13800000000";
+}
+
+// Five wrong passwords in a row, then 429 with a clear msg, for known and unknown accounts alike.
+void TstSimRest::signInLockout()
+{
+    QFETCH(QString, tokenPath);
+    QFETCH(QString, loginKey);
+    QFETCH(QString, login);
+    const QString scene = get(QStringLiteral("/user/wechat/mini/qrcode"), {}).at("data/sceneId").toString();
+    const QJsonObject wrong{{loginKey, login}, {"password", "guess"}, {"sceneId", scene}};
+    for (int i = 0; i < 5; ++i) {
+        const Answer a = post(tokenPath, wrong, {});
+        QCOMPARE(a.status, 400);
+        QCOMPARE(a.at("msg").toString(), QStringLiteral("账号或密码错误"));
+    }
+    QJsonObject right = wrong;
+    right["password"] = password;
+    const Answer locked = post(tokenPath, right, {});
+    QCOMPARE(locked.status, 429);
+    QCOMPARE(locked.at("code").toInt(), 429);
+    QVERIFY(locked.at("msg").toString().contains(QStringLiteral("次数过多")));
+}
+
+// The data folder and everything in it are the user's own from the start.
+void TstSimRest::dataIsPrivate()
+{
+    QTemporaryDir parent;
+    const QString dir = parent.path() + QStringLiteral("/data");
+    {
+        SimProcess sim({}, dir);
+        QVERIFY(sim.ok());
+        const Answer upload = send(sim.baseUrl(), "POST", QStringLiteral("/train/v1/files/upload"),
+                                   multipartBody(pngBytes(), "image/png", {}), signIn(sim.baseUrl(), teacherPhone),
+                                   "multipart/form-data; boundary=B0UND");
+        QCOMPARE(upload.status, 200);
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(dir).permissions() & others, QFileDevice::Permissions());
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QVERIFY2((entry.permissions() & others) == QFileDevice::Permissions(), qPrintable(entry.filePath()));
+        files += entry.isFile();
+    }
+    QVERIFY(files >= 3); // settings, database, the upload and the demo pictures
 }
 
 void TstSimRest::routePlanJudging()

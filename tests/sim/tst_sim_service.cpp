@@ -36,6 +36,7 @@ private slots:
     void router_data();
     void router();
     void signInScenes();
+    void signInLockout();
     void demoFieldsAreTwoRadiiApart();
 };
 
@@ -186,6 +187,16 @@ void TstSimService::multipart_data()
     QTest::newRow("part without name")
         << QByteArray("multipart/form-data; boundary=XyZ")
         << QByteArray("--XyZ\r\nContent-Disposition: form-data\r\n\r\nx\r\n--XyZ--") << -1;
+    // The file and type parts followed by tiny ones: at most 16 parts in all.
+    const auto withTinyParts = [&ok](int extra) {
+        QByteArray body = ok.chopped(QByteArray("--XyZ--\r\n").size());
+        for (int i = 0; i < extra; ++i)
+            body += "--XyZ\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n\r\n";
+        return body + "--XyZ--\r\n";
+    };
+    QTest::newRow("sixteen parts") << QByteArray("multipart/form-data; boundary=XyZ") << withTinyParts(14) << 16;
+    QTest::newRow("seventeen parts") << QByteArray("multipart/form-data; boundary=XyZ") << withTinyParts(15) << -1;
+    QTest::newRow("86000 tiny parts") << QByteArray("multipart/form-data; boundary=XyZ") << withTinyParts(86000) << -1;
 }
 
 void TstSimService::multipart()
@@ -290,7 +301,7 @@ void TstSimService::signInScenes()
     const QString b = signIn.createScene();
     QCOMPARE(signIn.scan(b, QStringLiteral("YH240003")).status, QStringLiteral("unbind"));
     QCOMPARE(statusOf(b), QStringLiteral("unbind"));
-    QCOMPARE(std::get<QString>(signIn.signInWithPassword(Role::Student, "YH240003", "wrong", b)), QStringLiteral("账号或密码错误"));
+    QCOMPARE(std::get<SignIn::Refusal>(signIn.signInWithPassword(Role::Student, "YH240003", "wrong", b)).msg, QStringLiteral("账号或密码错误"));
     const auto signedIn = signIn.signInWithPassword(Role::Student, "YH240003", settings.demoPassword, b);
     QVERIFY(std::holds_alternative<QJsonObject>(signedIn));
     QCOMPARE(std::get<QJsonObject>(signedIn).value("student").toObject().value("licenseGrade").toObject().value("name").toString(),
@@ -307,6 +318,55 @@ void TstSimService::signInScenes()
     QCOMPARE(signIn.scan(c, demo::teacherPhone).error, QStringLiteral("二维码已过期，请刷新"));
     QCOMPARE(signIn.scan(signIn.createScene(), QStringLiteral("nobody")).error, QStringLiteral("账号不存在"));
     QVERIFY(std::holds_alternative<QString>(signIn.status(QStringLiteral("123"))));
+}
+
+// Wrong passwords lock an account (known or not) for a growing time; unknown accounts cost a derivation too.
+void TstSimService::signInLockout()
+{
+    QTemporaryDir dir;
+    SimSettings settings = SimSettings::load(dir.path(), nullptr);
+    School school;
+    QString error;
+    QVERIFY2(school.open(dir.path(), settings, false, &error), qPrintable(error));
+    qint64 nowMs = 0;
+    TokenService tokens(settings.tokenSecret, 3600, [&nowMs] { return nowMs / 1000; });
+    SignIn signIn(school, tokens, [&nowMs] { return nowMs; });
+    // The wait before the next try, 0 when one was made; -1 on success. Checks that a try costs one derivation.
+    const auto attempt = [&](const QString &login, const QString &password) -> qint64 {
+        const quint64 before = passwordDerivations();
+        const auto result = signIn.signInWithPassword(Role::Student, login, password, signIn.createScene());
+        const auto *refusal = std::get_if<SignIn::Refusal>(&result);
+        const quint64 spent = passwordDerivations() - before;
+        if (spent != (refusal && refusal->retryAfterMs > 0 ? 0u : 1u))
+            return -2;
+        return refusal ? refusal->retryAfterMs : -1;
+    };
+    for (const QString &login : {QStringLiteral("YH240004"), QStringLiteral("YH249999")}) {
+        for (int i = 0; i < SignIn::freeAttempts; ++i)
+            QCOMPARE(attempt(login, QStringLiteral("wrong")), 0);
+        QCOMPARE(attempt(login, settings.demoPassword), 1000); // locked: not even the right password is tried
+        nowMs += 999;
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), 1);
+        nowMs += 1;
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), 0);
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), 2000);
+        nowMs += 2000;
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), 0);
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), 4000);
+        nowMs += 10 * SignIn::maxLockMs;
+        for (int i = 0; i < 8; ++i) {
+            attempt(login, QStringLiteral("wrong"));
+            nowMs += SignIn::maxLockMs;
+        }
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), 0);
+        QCOMPARE(attempt(login, QStringLiteral("wrong")), SignIn::maxLockMs); // capped
+        nowMs += SignIn::maxLockMs;
+    }
+    // Another account is not affected; a success clears the count.
+    QCOMPARE(attempt(QStringLiteral("YH240003"), QStringLiteral("wrong")), 0);
+    QCOMPARE(attempt(QStringLiteral("YH240004"), settings.demoPassword), -1);
+    for (int i = 0; i < SignIn::freeAttempts; ++i)
+        QCOMPARE(attempt(QStringLiteral("YH240004"), QStringLiteral("wrong")), 0);
 }
 
 void TstSimService::demoFieldsAreTwoRadiiApart()

@@ -142,6 +142,8 @@ private slots:
     }
     void cleanup()
     {
+        if (m_sim->process().state() != QProcess::Running)
+            return;
         for (const QString &sn : {kOwnDrone, kOtherOwnDrone})
             http("DELETE", "/sim/drones/" + sn + "/faults");
     }
@@ -512,6 +514,18 @@ private slots:
             QCOMPARE(w->next(0, 0, [](const QJsonObject &d) { return d.value("SystemStatus") == "MAV_STATE_ACTIVE"; })
                          .value("CustomMode").toInt(), 4);
         QCOMPARE(http("PUT", "/sim/drones/" + kOtherOwnDrone + "/flight", {{"flight", "nope"}}).value("code").toInt(), 400);
+    }
+
+    // Last: stops the simulator. Watchers still connected hear 1001 going away, not a bare cut.
+    void shutdownSaysGoingAway()
+    {
+        auto w = started();
+        QVERIFY(w);
+        QVERIFY(w->waitFor([&] { return !w->frames.isEmpty(); }));
+        QSignalSpy gone(&w->ws, &QWebSocket::disconnected);
+        m_sim->stop();
+        QVERIFY(gone.count() > 0 || gone.wait(kWaitMs));
+        QCOMPARE(int(w->ws.closeCode()), 1001);
     }
 };
 
