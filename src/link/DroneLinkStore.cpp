@@ -3,7 +3,7 @@
 #include "link/LinkAddress.h"
 #include "link/LinkDecoder.h"
 #include "link/LinkLog.h"
-#include "app/Pending.h"
+#include "app/JsPromise.h"
 #include "app/ServiceError.h"
 
 #include <QJSEngine>
@@ -21,6 +21,10 @@ DroneLinkStore::DroneLinkStore(Clock &clock, LinkSocketFactory sockets, QObject 
     QObject::connect(&m_session, &LinkSession::droneSnChanged, this, &DroneLinkStore::webSocketChanged);
     QObject::connect(&m_session, &LinkSession::frameReceived, this, &DroneLinkStore::handleFrame);
     QObject::connect(&m_session, &LinkSession::frameDropped, this, &DroneLinkStore::countBadFrame);
+    QObject::connect(&m_session, &LinkSession::gaveUp, this, [this](const QString &reason) {
+        if (!reason.isEmpty())
+            emit toast(QStringLiteral("warning"), reason, 5000, true);
+    });
 }
 
 // An open link is closed with code 1000 when the application ends.
@@ -70,6 +74,7 @@ void DroneLinkStore::handleFrame(const QString &text)
         m_lastTelemetryAt = m_clock.now();
         if (!m_staleness.active())
             armStaleness(StalenessMs);
+        setStale(false);
         return;
     case LinkUpdate::Kind::TrainingEvent:
         apply(update);
@@ -89,7 +94,16 @@ void DroneLinkStore::armStaleness(qint64 ms)
         }
         m_staleness.cancel();
         notify(resetStaleTelemetry(m_t));
+        setStale(true);
     });
+}
+
+void DroneLinkStore::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    emit telemetryStaleChanged();
 }
 
 void DroneLinkStore::apply(const LinkUpdate &u)
@@ -172,29 +186,10 @@ QJSValue toJs(QJSEngine *engine, const ParamEntry &entry)
 
 } // namespace
 
-// Settles a JavaScript Promise with the future's outcome; rejections carry the operator-facing msg.
-// The continuations are bound to the engine, which goes before the stores.
 template <typename T>
 QJSValue DroneLinkStore::toPromise(QFuture<T> future)
 {
-    QJSEngine *engine = qjsEngine(this);
-    if (!engine)
-        return QJSValue(QJSValue::UndefinedValue);
-    QJSValue deferred = engine->evaluate(QStringLiteral(
-        "(function() { var d = {}; d.promise = new Promise(function(ok, fail) { d.resolve = ok; d.reject = fail; });"
-        " return d; })()"));
-    const auto resolve = [deferred](const QJSValue &value) { deferred.property(QStringLiteral("resolve")).call({value}); };
-    QFuture<void> settled;
-    if constexpr (std::is_void_v<T>)
-        settled = thenAlive(future, engine, [resolve] { resolve(QJSValue(QJSValue::UndefinedValue)); });
-    else
-        settled = thenAlive(future, engine, [resolve, engine](const T &value) { resolve(toJs(engine, value)); });
-    onFailedAlive(settled, engine, [engine, deferred](const ServiceError &e) {
-        QJSValue error = engine->newErrorObject(QJSValue::GenericError, e.msg());
-        error.setProperty(QStringLiteral("code"), e.code());
-        deferred.property(QStringLiteral("reject")).call({error});
-    });
-    return deferred.property(QStringLiteral("promise"));
+    return jsPromise(qjsEngine(this), future, [](QJSEngine *engine, const auto &value) { return toJs(engine, value); });
 }
 
 QJSValue DroneLinkStore::requestParamList()

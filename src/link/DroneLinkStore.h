@@ -59,6 +59,8 @@ class DroneLinkStore : public QObject {
     Q_PROPERTY(pelmora::ErrorInfo errorInfo READ errorInfo NOTIFY errorInfoChanged)
     // Inbound frames dropped as malformed or oversized since start.
     Q_PROPERTY(int badFrames READ badFrames NOTIFY badFramesChanged)
+    // True from the moment silence emptied the telemetry until the next relayed message.
+    Q_PROPERTY(bool telemetryStale READ isTelemetryStale NOTIFY telemetryStaleChanged)
 public:
     static constexpr qint64 StalenessMs = 1000;
     static constexpr qint64 ReappearMs = 1000;
@@ -115,6 +117,7 @@ public:
     QJsonObject reappear() const { return m_t.reappear; }
     ErrorInfo errorInfo() const { return m_t.errorInfo; }
     int badFrames() const { return m_badFrames; }
+    bool isTelemetryStale() const { return m_stale; }
 
     // Decodes one link frame as if it had arrived on the link (used by the session).
     void handleFrame(const QString &text);
@@ -141,12 +144,17 @@ signals:
     void reappearChanged();
     void errorInfoChanged();
     void badFramesChanged();
+    void telemetryStaleChanged();
+    // When reconnection gives up after the service closed the link with a reason, the reason as
+    // a warning.
+    void toast(const QString &kind, const QString &text, int durationMs, bool closable);
 
 private:
     void apply(const LinkUpdate &update);
     void armStaleness(qint64 ms);
     void notify(TelemetryMembers changed);
     void countBadFrame();
+    void setStale(bool stale);
     std::optional<VehicleHeader> commandTarget() const;
     template <typename T>
     QJSValue toPromise(QFuture<T> future);
@@ -163,6 +171,7 @@ private:
     std::map<quint64, TimerHandle> m_reappearResets;
     quint64 m_reappearSeq = 0;
     int m_badFrames = 0;
+    bool m_stale = false;
 };
 
 } // namespace pelmora

@@ -9,6 +9,12 @@ namespace {
 const QString kPing = QStringLiteral("ping");
 // Asks the service to start relaying this drone's messages.
 const QString kOpeningFrame = QStringLiteral(R"({"type":90991122})");
+
+const char *stateName(LinkSession::State s)
+{
+    static const char *const names[] = {"NONE", "CONNECTING", "OPEN", "CLOSED"};
+    return names[int(s)];
+}
 } // namespace
 
 LinkSession::LinkSession(Clock &clock, LinkSocketFactory factory, QObject *parent)
@@ -36,9 +42,7 @@ void LinkSession::open(const QUrl &address, const QString &droneSn)
 void LinkSession::close()
 {
     m_retry.cancel();
-    if (m_socket && m_socket->status() != LinkSocket::Status::Closed)
-        m_socket->close(1000);
-    releaseSocket();
+    closeSocket();
     const bool hadSn = !m_droneSn.isEmpty();
     m_droneSn.clear();
     m_address.clear();
@@ -57,10 +61,26 @@ void LinkSession::openSocket()
     releaseSocket();
     m_socket = m_factory();
     QObject::connect(m_socket.get(), &LinkSocket::opened, this, &LinkSession::onOpened);
-    QObject::connect(m_socket.get(), &LinkSocket::closed, this, &LinkSession::onClosedUnexpectedly);
+    QObject::connect(m_socket.get(), &LinkSocket::closed, this, &LinkSession::onSocketClosed);
     QObject::connect(m_socket.get(), &LinkSocket::textReceived, this, &LinkSession::onText);
     setState(State::Connecting);
+    m_connectWait = m_clock.after(ConnectTimeoutMs, [this] {
+        qCInfo(lcLink).noquote() << "link" << m_droneSn << "handshake unanswered after" << ConnectTimeoutMs << "ms";
+        fail(QString());
+    });
     m_socket->open(m_address);
+}
+
+// Closes the current socket with code 1000 and forgets it. Its own report of the close (which a
+// real socket makes before close() returns) is not heard: the session already knows.
+void LinkSession::closeSocket()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    if (m_socket->status() != LinkSocket::Status::Closed)
+        m_socket->close(1000);
+    releaseSocket();
 }
 
 // Forgets the current socket without hearing from it again; it may still be finishing a close.
@@ -68,6 +88,7 @@ void LinkSession::releaseSocket()
 {
     m_heartbeat.cancel();
     m_answerWait.cancel();
+    m_connectWait.cancel();
     m_lastFrame.clear();
     if (!m_socket)
         return;
@@ -85,7 +106,7 @@ void LinkSession::releaseSocket()
 
 void LinkSession::onOpened()
 {
-    m_attempts = 0;
+    m_connectWait.cancel();
     setState(State::Open);
     m_heartbeat = m_clock.every(HeartbeatMs, [this] { sendPing(); });
     m_socket->sendText(kOpeningFrame);
@@ -97,28 +118,40 @@ void LinkSession::sendPing()
         return;
     if (!m_answerWait.active()) {
         m_answerWait = m_clock.after(AnswerWaitMs, [this] {
-            if (m_socket)
-                m_socket->close(1000);
-            onClosedUnexpectedly();
+            qCInfo(lcLink).noquote() << "link" << m_droneSn << "ping unanswered after" << AnswerWaitMs << "ms";
+            fail(QString());
         });
     }
 }
 
-void LinkSession::onClosedUnexpectedly()
+void LinkSession::onSocketClosed()
 {
-    releaseSocket();
+    const int code = m_socket->closeCode();
+    const QString reason = m_socket->closeReason();
+    qCInfo(lcLink).noquote() << "link" << m_droneSn << "closed, code" << code << "reason" << (reason.isEmpty() ? QStringLiteral("-") : reason);
+    fail(reason);
+}
+
+// The attempt on the current socket ended unexpectedly: reconnect, or give up after the fifth.
+void LinkSession::fail(const QString &reason)
+{
+    closeSocket();
     setState(State::Closed);
     if (m_attempts < MaxReconnects) {
         ++m_attempts;
+        qCInfo(lcLink).noquote() << "link" << m_droneSn << "reconnection attempt" << m_attempts << "of" << MaxReconnects
+                                 << "in" << ReconnectDelayMs << "ms";
         m_retry = m_clock.after(ReconnectDelayMs, [this] { openSocket(); });
     } else {
         qCWarning(lcLink, "WS重连失败");
+        emit gaveUp(reason);
     }
 }
 
 void LinkSession::onText(const QString &text)
 {
     m_answerWait.cancel();
+    m_attempts = 0; // the service speaks: this attempt succeeded
     if (text == kPing)
         return;
     if (text.size() > kMaxLinkFrameChars) {
@@ -137,6 +170,7 @@ void LinkSession::setState(State s)
     if (m_state == s)
         return;
     m_state = s;
+    qCInfo(lcLink).noquote() << "link" << (m_droneSn.isEmpty() ? QStringLiteral("-") : m_droneSn) << "state" << stateName(s);
     emit stateChanged();
 }
 

@@ -11,13 +11,16 @@ namespace pelmora {
 
 // The one drone link: opens the socket, sends the opening frame, keeps the heartbeat, reconnects
 // after an unexpected close (5 attempts, 1000 ms apart), and hands inbound frames on, skipping
-// "ping" answers, oversized frames and repeats of the previous frame.
+// "ping" answers, oversized frames and repeats of the previous frame. An attempt succeeds with
+// the first inbound frame: a socket that opens and closes without a word (a service refusing the
+// token), or whose handshake gets no answer within 6000 ms, is a failed attempt.
 class LinkSession : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 HeartbeatMs = 3000;
     static constexpr qint64 AnswerWaitMs = 1000;
     static constexpr qint64 ReconnectDelayMs = 1000;
+    static constexpr qint64 ConnectTimeoutMs = 6000;
     static constexpr int MaxReconnects = 5;
 
     enum class State { NoLink, Connecting, Open, Closed };
@@ -43,12 +46,17 @@ signals:
     // A frame for the decoder: not "ping", not oversized, not the same text as the previous one.
     void frameReceived(const QString &text);
     void frameDropped();
+    // Reconnection ended after the last attempt failed; reason is the service's close reason of
+    // that attempt ("" when it gave none).
+    void gaveUp(const QString &reason);
 
 private:
     void openSocket();
+    void closeSocket();
     void releaseSocket();
     void onOpened();
-    void onClosedUnexpectedly();
+    void onSocketClosed();
+    void fail(const QString &reason);
     void onText(const QString &text);
     void sendPing();
     void setState(State s);
@@ -64,6 +72,7 @@ private:
     int m_dropped = 0;
     TimerHandle m_heartbeat;
     TimerHandle m_answerWait;
+    TimerHandle m_connectWait;
     TimerHandle m_retry;
 };
 

@@ -21,6 +21,10 @@ public:
     virtual void close(int code) = 0;
     virtual bool sendText(const QString &text) = 0;
     virtual Status status() const = 0;
+    // The close code and reason the peer sent, once closed (0 and "" when the socket failed
+    // without a close frame).
+    virtual int closeCode() const { return 0; }
+    virtual QString closeReason() const { return {}; }
 
 signals:
     void opened();

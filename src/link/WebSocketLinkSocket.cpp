@@ -1,6 +1,9 @@
 #include "link/WebSocketLinkSocket.h"
 
 #include "link/LinkDecoder.h"
+#include "link/LinkLog.h"
+
+#include <QMetaEnum>
 
 namespace pelmora {
 
@@ -12,9 +15,15 @@ WebSocketLinkSocket::WebSocketLinkSocket(QObject *parent) : LinkSocket(parent)
         m_status = Status::Open;
         emit opened();
     });
-    QObject::connect(&m_socket, &QWebSocket::disconnected, this, &WebSocketLinkSocket::finish);
+    QObject::connect(&m_socket, &QWebSocket::disconnected, this,
+                     [this] { finish(int(m_socket.closeCode()), m_socket.closeReason()); });
+    // The error's name only: error strings may quote the address, which carries the token.
     QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-                     [this](QAbstractSocket::SocketError) { finish(); });
+                     [this](QAbstractSocket::SocketError error) {
+                         if (m_status != Status::Closed)
+                             qCInfo(lcLink) << "link socket error" << QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error);
+                         finish(0, QString());
+                     });
     QObject::connect(&m_socket, &QWebSocket::textMessageReceived, this, &LinkSocket::textReceived);
 }
 
@@ -45,11 +54,13 @@ bool WebSocketLinkSocket::sendText(const QString &text)
     return true;
 }
 
-void WebSocketLinkSocket::finish()
+void WebSocketLinkSocket::finish(int code, const QString &reason)
 {
     if (m_status == Status::Closed)
         return;
     m_status = Status::Closed;
+    m_closeCode = code;
+    m_closeReason = reason;
     emit closed();
 }
 

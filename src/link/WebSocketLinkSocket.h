@@ -6,7 +6,8 @@
 
 namespace pelmora {
 
-// LinkSocket over QWebSocket: text frames only, no sub-protocol.
+// LinkSocket over QWebSocket: text frames only, no sub-protocol. close() ends the TCP connection
+// at once, so `closed` can be emitted before close() returns.
 class WebSocketLinkSocket final : public LinkSocket {
     Q_OBJECT
 public:
@@ -17,14 +18,18 @@ public:
     void close(int code) override;
     bool sendText(const QString &text) override;
     Status status() const override { return m_status; }
+    int closeCode() const override { return m_closeCode; }
+    QString closeReason() const override { return m_closeReason; }
 
     static LinkSocketFactory factory();
 
 private:
-    void finish();
+    void finish(int code, const QString &reason);
 
     QWebSocket m_socket;
     Status m_status = Status::Closed;
+    int m_closeCode = 0;
+    QString m_closeReason;
 };
 
 } // namespace pelmora

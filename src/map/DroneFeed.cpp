@@ -43,4 +43,12 @@ void DroneFeed::setConnected(bool connected)
     emit connectedChanged();
 }
 
+void DroneFeed::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    emit staleChanged();
+}
+
 } // namespace pelmora

@@ -13,6 +13,16 @@ namespace {
 const QString kLayerName = QStringLiteral("realtimeDroneLayer");
 const QString kHomeId = QStringLiteral("home");
 const QString kDroneId = QStringLiteral("realtimeDrone");
+
+// The drone drawing under one group opacity.
+MarkerStyle dimmed(MarkerStyle style, double opacity)
+{
+    const int body = style.svg.indexOf('>', style.svg.indexOf("<svg")) + 1;
+    const int end = style.svg.lastIndexOf("</svg>");
+    style.svg.insert(end, "</g>");
+    style.svg.insert(body, QByteArray("<g opacity=\"") + QByteArray::number(opacity) + "\">");
+    return style;
+}
 } // namespace
 
 DroneLayer::DroneLayer(QObject *parent) : QObject(parent) {}
@@ -39,6 +49,7 @@ void DroneLayer::setFeed(DroneFeed *feed)
             if (!m_feed->isConnected())
                 hide();
         });
+        connect(feed, &DroneFeed::staleChanged, this, [this] { setStale(m_feed->isStale()); });
     }
     emit feedChanged();
     showFeed();
@@ -51,6 +62,7 @@ void DroneLayer::showFeed()
         return;
     if (m_feed->isConnected() && m_feed->hasPosition())
         update(m_feed->lng(), m_feed->lat(), m_feed->yaw());
+    setStale(m_feed->isStale());
     if (!qIsNaN(m_feed->homeLng()))
         setHome(m_feed->homeLng(), m_feed->homeLat());
 }
@@ -82,6 +94,8 @@ void DroneLayer::attach(MapView *map)
     m_home = qobject_cast<MapMarker *>(layer->geometry(kHomeId));
     m_drone = qobject_cast<MapMarker *>(layer->geometry(kDroneId));
     m_map = map;
+    if (m_stale)
+        restyleDrone();
     m_bearing = map->bearing();
     connect(map, &MapView::rotate, this, [this](double bearing) {
         m_bearing = bearing;
@@ -116,6 +130,22 @@ void DroneLayer::hide()
 {
     if (m_drone)
         m_drone->hide();
+}
+
+void DroneLayer::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    if (m_drone)
+        restyleDrone();
+}
+
+void DroneLayer::restyleDrone()
+{
+    MarkerStyle style = m_stale ? dimmed(droneMarkerStyle(), kStaleOpacity) : droneMarkerStyle();
+    style.rotation = m_drone->rotation(); // the style carries the heading
+    m_drone->setStyle(style);
 }
 
 void DroneLayer::applyHeading()

@@ -16,7 +16,8 @@ class MapView;
 // bearing: rotation (counter-clockwise) = bearing - yaw. Until the map is there every call is
 // ignored. A position that is missing (NaN) never moves a marker, and a marker that never had
 // a position is not drawn. Given a feed, the layer follows it: each new position moves the drone,
-// a new home moves the home marker, and a lost link hides the drone.
+// a new home moves the home marker, a lost link hides the drone, and while the feed is stale the
+// drone is drawn dimmed at its last position.
 class DroneLayer : public QObject {
     Q_OBJECT
     Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
@@ -24,6 +25,7 @@ class DroneLayer : public QObject {
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 public:
     static constexpr int kOrder = 10;
+    static constexpr double kStaleOpacity = 0.35;
 
     explicit DroneLayer(QObject *parent = nullptr);
 
@@ -41,6 +43,9 @@ public:
     Q_INVOKABLE void setHome(double lng, double lat);
     // Hides the drone; the home marker stays.
     Q_INVOKABLE void hide();
+    // Draws the drone dimmed (its position is no longer live) or fully again.
+    Q_INVOKABLE void setStale(bool stale);
+    bool isStale() const { return m_stale; }
 
     MapMarker *home() const { return m_home; }
     MapMarker *drone() const { return m_drone; }
@@ -53,6 +58,7 @@ signals:
 private:
     void attach(MapView *map);
     void applyHeading();
+    void restyleDrone();
     void showFeed();
 
     QPointer<NamedObjectRegistry> m_registry;
@@ -61,6 +67,7 @@ private:
     QPointer<MapMarker> m_home;
     QPointer<MapMarker> m_drone;
     bool m_waiting = false;
+    bool m_stale = false;
     double m_negatedYaw = 0;
     double m_bearing = 0;
 };

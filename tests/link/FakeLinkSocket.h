@@ -9,6 +9,8 @@
 namespace testsupport {
 
 // In-process LinkSocket: records what the session does and lets a test play the service's part.
+// Like the real socket, it reports `closed` once, and a close of its own is reported before
+// close() returns.
 class FakeLinkSocket final : public pelmora::LinkSocket {
 public:
     using LinkSocket::LinkSocket;
@@ -21,7 +23,7 @@ public:
     void close(int code) override
     {
         closeCodes << code;
-        m_status = Status::Closed; // the close completes later, without news to the session
+        finish(code, QString());
     }
     bool sendText(const QString &text) override
     {
@@ -31,6 +33,8 @@ public:
         return true;
     }
     Status status() const override { return m_status; }
+    int closeCode() const override { return m_closeCode; }
+    QString closeReason() const override { return m_closeReason; }
 
     // The service's side.
     void accept()
@@ -38,11 +42,8 @@ public:
         m_status = Status::Open;
         emit opened();
     }
-    void drop()
-    {
-        m_status = Status::Closed;
-        emit closed();
-    }
+    // The service closes (or the connection fails: code 0).
+    void drop(int code = 1000, const QString &reason = QString()) { finish(code, reason); }
     void deliver(const QString &text) { emit textReceived(text); }
 
     QUrl url;
@@ -51,7 +52,19 @@ public:
     bool refuseSends = false; // a socket whose buffer will not take the frame
 
 private:
+    void finish(int code, const QString &reason)
+    {
+        if (m_status == Status::Closed)
+            return;
+        m_status = Status::Closed;
+        m_closeCode = code;
+        m_closeReason = reason;
+        emit closed();
+    }
+
     Status m_status = Status::Closed;
+    int m_closeCode = 0;
+    QString m_closeReason;
 };
 
 // Hands out fake sockets and keeps a guarded pointer to each (null once the session deleted it).

@@ -147,10 +147,14 @@ private slots:
         QVERIFY(store->homeAngle() != 0);
         QCOMPARE(store->modeName(), QStringLiteral("定点模式"));
         QSignalSpy positionSpy(store, &DroneLinkStore::positionChanged);
+        QSignalSpy staleSpy(store, &DroneLinkStore::telemetryStaleChanged);
         clock->advance(999);
         QVERIFY(!store->position().isEmpty());
+        QVERIFY(!store->isTelemetryStale());
         clock->advance(1);
         QCOMPARE(positionSpy.count(), 1);
+        QVERIFY(store->isTelemetryStale());
+        QCOMPARE(staleSpy.count(), 1);
         for (bool empty : {store->time().isEmpty(), store->battery().isEmpty(), store->gps().isEmpty(),
                            store->position().isEmpty(), store->attitude().isEmpty(), store->home().isEmpty(),
                            store->extra().isEmpty(), store->motors().isEmpty()})
@@ -164,6 +168,51 @@ private slots:
         QVERIFY(!store->rcChannels().isEmpty());
         QCOMPARE(store->magCalibStage(), 1);
         QVERIFY(!store->voicePrompt().isEmpty() && !store->countdown().isEmpty() && !store->errorInfo().isEmpty());
+    }
+
+    // Stale until the next relayed message; a training event is not telemetry.
+    void telemetryReturningEndsStaleness()
+    {
+        link(false);
+        feed({position(10, 50)});
+        clock->advance(DroneLinkStore::StalenessMs);
+        QVERIFY(store->isTelemetryStale());
+        feed({text({{"msgType", 4}, {"data", QJsonObject{{"timeTicker", 1}}}})});
+        QVERIFY(store->isTelemetryStale());
+        feed({relayed(147, {})});
+        QVERIFY(!store->isTelemetryStale());
+    }
+
+    // Reconnection that ends on a service's close with a reason shows that reason, once.
+    void givingUpShowsTheServiceReason_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("expired token") << 1008 << "登录凭证已过期，请重新登录";
+        QTest::newRow("no reason") << 1006 << "";
+    }
+    void givingUpShowsTheServiceReason()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QSignalSpy toasts(store, &DroneLinkStore::toast);
+        store->connect(QStringLiteral("SN1"));
+        for (int attempt = 0; attempt <= LinkSession::MaxReconnects; ++attempt) {
+            QVERIFY(toasts.isEmpty());
+            if (attempt == LinkSession::MaxReconnects)
+                QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
+            sockets->last()->accept();
+            sockets->last()->drop(code, reason);
+            clock->advance(LinkSession::ReconnectDelayMs);
+        }
+        QCOMPARE(sockets->count(), 1 + LinkSession::MaxReconnects);
+        QVERIFY(!store->isConnected() && !store->isConnecting());
+        if (reason.isEmpty()) {
+            QVERIFY(toasts.isEmpty());
+        } else {
+            QCOMPARE(toasts.count(), 1);
+            QCOMPARE(toasts.first(), (QVariantList{"warning", reason, 5000, true}));
+        }
     }
 
     void trainingEventsLeaveStalenessAlone()
@@ -279,6 +328,7 @@ private slots:
         QCOMPARE(store->reappear().value(u"lng").toDouble(), 3.0);
         clock->advance(1);
         QVERIFY(store->reappear().isEmpty()); // the second event's reset
+        store->disconnect(); // the link's own timers aside, nothing is left
         clock->advance(10000);
         QCOMPARE(clock->pending(), 0);
     }

@@ -14,6 +14,7 @@ using testsupport::FakeSockets;
 namespace {
 const QUrl kAddress(QStringLiteral("ws://127.0.0.1:1/api/data/ws?droneSn=SN1&token=t"));
 const QString kOpening = QStringLiteral(R"({"type":90991122})");
+const QString kExpired = QStringLiteral("登录凭证已过期，请重新登录");
 } // namespace
 
 class TestLinkSession : public QObject {
@@ -27,6 +28,28 @@ class TestLinkSession : public QObject {
     {
         session->open(kAddress, QStringLiteral("SN1"));
         sockets->last()->accept();
+    }
+    // Ends the attempt on the newest socket, which is connecting, the way the row says.
+    void fail(const QString &how)
+    {
+        testsupport::FakeLinkSocket *socket = sockets->last();
+        if (how == u"heartbeat") {
+            socket->accept();
+            clock->advance(LinkSession::HeartbeatMs + LinkSession::AnswerWaitMs - 1);
+            QCOMPARE(session->state(), LinkSession::State::Open);
+            clock->advance(1);
+            QCOMPARE(socket->closeCodes, QList<int>{1000});
+        } else if (how == u"close") {
+            socket->drop();
+        } else if (how == u"accept-close") {
+            socket->accept();
+            socket->drop(1008, kExpired);
+        } else if (how == u"handshake") {
+            clock->advance(LinkSession::ConnectTimeoutMs - 1);
+            QCOMPARE(session->state(), LinkSession::State::Connecting);
+            clock->advance(1);
+            QCOMPARE(socket->closeCodes, QList<int>{1000});
+        }
     }
 
 private slots:
@@ -128,29 +151,47 @@ private slots:
         QCOMPARE(sockets->last()->sent, QStringList{kOpening});
     }
 
-    void fiveReconnectionsThenGivesUp()
+    // Whatever ends them, the first socket and five reconnections fail, then the session gives
+    // up once with the service's reason of the last close.
+    void fiveReconnectionsAfterEachKindOfFailure_data()
     {
-        openLink();
-        sockets->last()->drop();
-        for (int attempt = 1; attempt <= LinkSession::MaxReconnects; ++attempt) {
-            QCOMPARE(session->state(), LinkSession::State::Closed);
-            clock->advance(999);
-            QCOMPARE(sockets->count(), attempt);
-            clock->advance(1);
-            QCOMPARE(sockets->count(), attempt + 1);
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("heartbeat time-out") << "heartbeat" << "";
+        QTest::newRow("plain close") << "close" << "";
+        QTest::newRow("accept, then close") << "accept-close" << kExpired;
+        QTest::newRow("unanswered handshake") << "handshake" << "";
+    }
+    void fiveReconnectionsAfterEachKindOfFailure()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        QSignalSpy gaveUp(session, &LinkSession::gaveUp);
+        session->open(kAddress, QStringLiteral("SN1"));
+        for (int socket = 1; socket <= 1 + LinkSession::MaxReconnects; ++socket) {
+            QCOMPARE(sockets->count(), socket);
             QCOMPARE(session->state(), LinkSession::State::Connecting);
-            if (attempt == LinkSession::MaxReconnects)
+            if (socket == 1 + LinkSession::MaxReconnects)
                 QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
-            sockets->last()->drop();
+            fail(failure);
+            QCOMPARE(session->state(), LinkSession::State::Closed);
+            if (socket <= LinkSession::MaxReconnects) {
+                clock->advance(LinkSession::ReconnectDelayMs - 1);
+                QCOMPARE(sockets->count(), socket);
+                clock->advance(1);
+            }
         }
         clock->advance(60000);
         QCOMPARE(sockets->count(), 1 + LinkSession::MaxReconnects);
         QCOMPARE(session->state(), LinkSession::State::Closed);
         QCOMPARE(session->droneSn(), QStringLiteral("SN1"));
         QCOMPARE(clock->pending(), 0);
+        QCOMPARE(gaveUp.count(), 1);
+        QCOMPARE(gaveUp.first().first().toString(), reason);
     }
 
-    void successfulOpenResetsTheAttempts()
+    // Any inbound frame, even a "ping" answer, makes the attempt a success.
+    void firstFrameResetsTheAttempts()
     {
         openLink();
         for (int i = 0; i < 3; ++i) {
@@ -158,12 +199,55 @@ private slots:
             clock->advance(1000);
         }
         sockets->last()->accept();
+        sockets->last()->deliver(QStringLiteral("ping"));
         for (int i = 0; i < LinkSession::MaxReconnects; ++i) {
             sockets->last()->drop();
             clock->advance(1000);
         }
         QCOMPARE(sockets->count(), 1 + 3 + LinkSession::MaxReconnects);
         QCOMPARE(session->state(), LinkSession::State::Connecting);
+    }
+
+    // State changes, attempts and closes are logged under "pelmora.link", never the token.
+    void logsTellWhatHappened()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (QByteArray(c.category) == "pelmora.link")
+                lines << m;
+        });
+        QUrl address(kAddress);
+        address.setQuery(QStringLiteral("droneSn=SN1&token=SECRET-TOKEN"));
+        session->open(address, QStringLiteral("SN1"));
+        sockets->last()->accept();
+        sockets->last()->deliver(QStringLiteral("{}"));
+        clock->advance(LinkSession::HeartbeatMs + LinkSession::AnswerWaitMs);
+        clock->advance(LinkSession::ReconnectDelayMs);
+        sockets->last()->accept();
+        sockets->last()->drop(1008, kExpired);
+        clock->advance(LinkSession::ReconnectDelayMs + LinkSession::ConnectTimeoutMs);
+        session->close();
+        qInstallMessageHandler(previous);
+        const QStringList expected{
+            "link SN1 state CONNECTING",
+            "link SN1 state OPEN",
+            "link SN1 ping unanswered after 1000 ms",
+            "link SN1 state CLOSED",
+            "link SN1 reconnection attempt 1 of 5 in 1000 ms",
+            "link SN1 state CONNECTING",
+            "link SN1 state OPEN",
+            "link SN1 closed, code 1008 reason " + kExpired,
+            "link SN1 state CLOSED",
+            "link SN1 reconnection attempt 2 of 5 in 1000 ms",
+            "link SN1 state CONNECTING",
+            "link SN1 handshake unanswered after 6000 ms",
+            "link SN1 state CLOSED",
+            "link SN1 reconnection attempt 3 of 5 in 1000 ms",
+            "link - state NONE",
+        };
+        QCOMPARE(lines, expected);
+        QVERIFY(!lines.join(u'\n').contains(QStringLiteral("SECRET")));
     }
 
     void disconnectDuringTheWaitOpensNothing()

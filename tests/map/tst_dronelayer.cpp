@@ -16,6 +16,19 @@ using testsupport::MapWindow;
 namespace {
 const geo::LngLat kCentre = MapView::kInitialCenter;
 
+// How far a square of the window around the map's centre is from the same square without the drone.
+double contrast(const QImage &shot, const QImage &empty)
+{
+    double sum = 0;
+    const QPoint c(shot.width() / 2, shot.height() / 2);
+    for (int y = c.y() - 20; y <= c.y() + 20; ++y)
+        for (int x = c.x() - 20; x <= c.x() + 20; ++x) {
+            const QColor a = shot.pixelColor(x, y), b = empty.pixelColor(x, y);
+            sum += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        }
+    return sum;
+}
+
 // Clockwise angle of the drone's nose from the top of the screen.
 double noseOnScreen(const MapMarker &drone)
 {
@@ -197,6 +210,54 @@ private slots:
             QCOMPARE(at(*drone.home()), homePosition);
     }
 
+    // While the feed is stale the drone stays at its last position, drawn dimmed, heading kept.
+    void staleDroneIsDimmed_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("live") << "fix" << false;
+        QTest::newRow("stale") << "fix stale" << true;
+        QTest::newRow("telemetry back") << "fix stale live" << false;
+        QTest::newRow("stale before the map") << "fix stale map" << true;
+    }
+    void staleDroneIsDimmed()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, dimmed);
+        const QStringList steps = step.split(QLatin1Char(' '));
+        MapWindow w;
+        NamedObjectRegistry lateRegistry;
+        DroneFeed feed;
+        DroneLayer drone;
+        drone.setRegistry(steps.contains(QStringLiteral("map")) ? &lateRegistry : &w.registry);
+        drone.setFeed(&feed);
+        drone.init();
+        feed.setConnected(true);
+        for (const QString &s : steps) {
+            if (s == QLatin1String("fix"))
+                feed.setPosition(kCentre.lng, kCentre.lat, 90);
+            else if (s == QLatin1String("stale") || s == QLatin1String("live"))
+                feed.setStale(s == QLatin1String("stale"));
+            else if (s == QLatin1String("map"))
+                lateRegistry.set(QStringLiteral("map"), w.map);
+        }
+        QVERIFY(drone.drone()->isVisible());
+        QCOMPARE(drone.drone()->position(), kCentre);
+        QCOMPARE(noseOnScreen(*drone.drone()), 90.0);
+        QCOMPARE(drone.isStale(), dimmed);
+        const QImage shot = w.window.grabWindow();
+        drone.setStale(false);
+        const QImage live = w.window.grabWindow();
+        drone.hide();
+        const QImage empty = w.window.grabWindow();
+        const double ratio = contrast(shot, empty) / contrast(live, empty);
+        QVERIFY(contrast(live, empty) > 1000);
+        if (dimmed)
+            QVERIFY2(ratio > 0.2 && ratio < 0.5, qPrintable(QString::number(ratio)));
+        else
+            QCOMPARE(ratio, 1.0);
+    }
+
     void feedKeepsTheLastDrawablePosition()
     {
         DroneFeed feed;
@@ -214,6 +275,12 @@ private slots:
         feed.setHome(qQNaN(), qQNaN()); // still none
         feed.setHome(118.7, 32.0);
         QCOMPARE(home.size(), 1);
+        QSignalSpy stale(&feed, &DroneFeed::staleChanged);
+        QVERIFY(!feed.isStale());
+        feed.setStale(true);
+        feed.setStale(true);
+        QVERIFY(feed.isStale());
+        QCOMPARE(stale.size(), 1);
     }
 
     void bearingResetToggles()

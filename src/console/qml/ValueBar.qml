@@ -1,6 +1,7 @@
 import QtQuick
 
-// A labelled value with one decimal and its unit over a thin bar.
+// A labelled value with one decimal and its unit over a thin bar. A value too long for the bar's
+// width is elided rather than running into the neighbouring field.
 Column {
     id: bar
     property string label
@@ -11,8 +12,16 @@ Column {
 
     Row {
         spacing: 4
-        Text { text: bar.label; color: Qt.rgba(1, 1, 1, 0.7); font.family: Theme.fontFamily; font.pixelSize: 11 }
-        Text { objectName: "barValue"; text: bar.valueText; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 12 }
+        Text { id: labelText; text: bar.label; color: Qt.rgba(1, 1, 1, 0.7); font.family: Theme.fontFamily; font.pixelSize: 11 }
+        Text {
+            objectName: "barValue"
+            width: Math.max(0, bar.width - labelText.width - parent.spacing)
+            elide: Text.ElideRight
+            text: bar.valueText
+            color: Theme.highlight
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+        }
     }
     Rectangle {
         width: bar.width
