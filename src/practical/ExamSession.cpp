@@ -30,6 +30,7 @@ void ExamSession::begin()
 {
     m_run.reset(); // the chart stops as it goes
     m_run = std::make_unique<Run>(m_clock, m_link, m_field, m_progress);
+    m_run->exam.setResetPathFollowingTrack([this] { emit pathFollowingTrackReset(); });
     m_run->exam.start();
     emit runningChanged();
 }

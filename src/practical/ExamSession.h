@@ -32,6 +32,8 @@ public:
 
 signals:
     void runningChanged();
+    // The running chart's action resetPathFollowingTrack: the figure-eight line starts afresh.
+    void pathFollowingTrackReset();
 
 private:
     struct Run;

@@ -2,8 +2,12 @@
 
 #include "service/DroneStore.h"
 #include "service/Endpoints.h"
+#include "app/JsPromise.h"
 #include "app/Pending.h"
+#include "service/RequestUtils.h"
 #include "service/RestClient.h"
+
+#include <QJSEngine>
 
 namespace pelmora {
 
@@ -36,7 +40,7 @@ QFuture<QJsonArray> CommonStore::getLicGradeList()
                      &CommonStore::licGradeListChanged);
 }
 
-QFuture<QJsonArray> CommonStore::getLicExamStandardList(const QJsonObject &filter)
+QFuture<QJsonArray> CommonStore::requestLicExamStandardList(const QJsonObject &filter)
 {
     RequestOptions options;
     for (const char *key : {"licenseId", "envGrade", "type", "name"}) {
@@ -50,9 +54,23 @@ QFuture<QJsonArray> CommonStore::getLicExamStandardList(const QJsonObject &filte
     });
 }
 
-QFuture<QJsonObject> CommonStore::uploadImage(const QString &type, const QByteArray &bytes, const QString &mimeType)
+QFuture<QJsonObject> CommonStore::uploadImageBytes(const QString &type, const QByteArray &bytes, const QString &mimeType)
 {
     return m_rest.uploadBlob(endpoints::FileUpload, bytes, mimeType, type);
+}
+
+QJSValue CommonStore::getLicExamStandardList(const QJsonObject &filter)
+{
+    return jsPromise(qjsEngine(this), requestLicExamStandardList(filter));
+}
+
+QJSValue CommonStore::uploadImage(const QString &type, const QString &dataUrl)
+{
+    const PreparedImage image = prepareImage(dataUrl, 240, 240);
+    if (!image.ok())
+        return jsPromise(qjsEngine(this), QtFuture::makeExceptionalFuture<QJsonObject>(
+                                               ServiceError::withMsg(0, image.error)));
+    return jsPromise(qjsEngine(this), uploadImageBytes(type, image.bytes, image.mimeType));
 }
 
 void CommonStore::precondition()

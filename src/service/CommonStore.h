@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -26,9 +27,15 @@ public:
     QFuture<QJsonArray> getLicGradeList();
     // filter may hold `licenseId`, `envGrade` (a gradeName), `type`, `name`; others are ignored.
     // Completes with the `records` (at most 999).
-    QFuture<QJsonArray> getLicExamStandardList(const QJsonObject &filter);
+    QFuture<QJsonArray> requestLicExamStandardList(const QJsonObject &filter);
     // Completes with the response; its `data` holds `fileUrl`.
-    QFuture<QJsonObject> uploadImage(const QString &type, const QByteArray &bytes, const QString &mimeType);
+    QFuture<QJsonObject> uploadImageBytes(const QString &type, const QByteArray &bytes, const QString &mimeType);
+
+    // QML forms, returning Promises. The standards resolve with the records; the upload takes a
+    // "data:image/...;base64," address, scaled down into 240 x 240 and re-encoded at quality 0.9,
+    // and resolves with the response.
+    Q_INVOKABLE QJSValue getLicExamStandardList(const QJsonObject &filter);
+    Q_INVOKABLE QJSValue uploadImage(const QString &type, const QString &dataUrl);
 
     // Grades and drone list side by side; failures with `msg` become error toasts.
     Q_INVOKABLE void precondition();

@@ -17,7 +17,11 @@
 #include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
 #include "practical/ExamProgress.h"
+#include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
+#include "practical/ExamTrack.h"
+#include "practical/FieldStore.h"
+#include "practical/TrainingSession.h"
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
@@ -88,9 +92,16 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
 
     m_droneStore = std::make_unique<DroneStore>(*m_rest, *m_session);
     m_commonStore = std::make_unique<CommonStore>(*m_rest, *m_droneStore);
+    m_fieldStore = std::make_unique<FieldStore>(*m_rest);
     m_authStore = std::make_unique<AuthStore>(*m_rest, *m_session, *m_clock, [this] { m_commonStore->precondition(); });
     m_examProgress = std::make_unique<ExamProgress>(*m_clock, m_fieldLayer.get());
     m_examProgress->setSpeech([voice = m_voice.get()](const QString &text) { voice->speech(text); });
+    m_examSession = std::make_unique<ExamSession>(*m_clock, *m_droneLink, *m_fieldLayer, *m_examProgress);
+    m_examTrack = std::make_unique<ExamTrack>(*m_droneLink, *m_examProgress);
+    connect(m_examSession.get(), &ExamSession::pathFollowingTrackReset, m_examTrack.get(),
+            &ExamTrack::resetPathFollowingTrack);
+    m_training = std::make_unique<TrainingSession>(*m_fieldStore, *m_commonStore, *m_fieldLayer, *m_examSession,
+                                                   *m_examTrack, *m_toasts);
     m_mainMenu = std::make_unique<MainMenu>(
         *m_bus, *m_router, *m_toasts, [this] { return m_session->isStudent(); },
         [this] { return m_droneLink->isConnected(); });
@@ -120,6 +131,7 @@ void AppRoot::wireToasts()
     connect(m_authStore.get(), &AuthStore::toast, toasts, forward);
     connect(m_droneStore.get(), &DroneStore::toast, toasts, forward);
     connect(m_commonStore.get(), &CommonStore::toast, toasts, forward);
+    connect(m_droneLink.get(), &DroneLinkStore::toast, toasts, forward);
 }
 
 void AppRoot::wireDroneFeed()
@@ -137,6 +149,8 @@ void AppRoot::wireDroneFeed()
         const HomePosition h = link->home();
         feed->setHome(h.lng, h.lat);
     });
+    // Silence empties the telemetry but not the map: the drone stays, drawn as not live.
+    connect(link, &DroneLinkStore::telemetryStaleChanged, feed, [link, feed] { feed->setStale(link->isTelemetryStale()); });
 }
 
 void AppRoot::collectStores()
@@ -160,7 +174,11 @@ void AppRoot::collectStores()
     s.common = m_commonStore.get();
     s.link = m_droneLink.get();
     s.fieldLayer = m_fieldLayer.get();
+    s.fieldStore = m_fieldStore.get();
     s.examProgress = m_examProgress.get();
+    s.examSession = m_examSession.get();
+    s.examTrack = m_examTrack.get();
+    s.training = m_training.get();
     QJSEngine::setObjectOwnership(m_stores.get(), QJSEngine::CppOwnership);
 }
 

@@ -21,7 +21,11 @@ class DroneLayer;
 class DroneLinkStore;
 class DroneStore;
 class ExamProgress;
+class ExamSession;
 class FieldLayer;
+class FieldStore;
+class ExamTrack;
+class TrainingSession;
 class MainMenu;
 class MapServices;
 class NamedObjectRegistry;
@@ -94,8 +98,12 @@ private:
     // Created with the interface.
     std::unique_ptr<DroneStore> m_droneStore;
     std::unique_ptr<CommonStore> m_commonStore;
+    std::unique_ptr<FieldStore> m_fieldStore;
     std::unique_ptr<AuthStore> m_authStore;
     std::unique_ptr<ExamProgress> m_examProgress;
+    std::unique_ptr<ExamSession> m_examSession;
+    std::unique_ptr<ExamTrack> m_examTrack;
+    std::unique_ptr<TrainingSession> m_training;
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<Stores> m_stores;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -1,6 +1,7 @@
 #include "shell/Stores.h"
 
 #include "map/MapTypes.h"
+#include "practical/FieldForm.h"
 
 #include <QQmlEngine>
 
@@ -36,8 +37,12 @@ void registerQmlTypes()
     uncreatable<CommonStore>("CommonStore");
     uncreatable<DroneLinkStore>("DroneLinkStore");
     uncreatable<FieldLayer>("FieldLayer");
+    uncreatable<FieldStore>("FieldStore");
+    qmlRegisterType<FieldForm>("Pelmora", 1, 0, "FieldForm");
     uncreatable<ExamProgress>("ExamProgress");
     uncreatable<ExamSession>("ExamSession");
+    uncreatable<ExamTrack>("ExamTrack");
+    uncreatable<TrainingSession>("TrainingSession");
 }
 
 } // namespace pelmora

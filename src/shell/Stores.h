@@ -12,7 +12,10 @@
 #include "map/NamedObjectRegistry.h"
 #include "practical/ExamProgress.h"
 #include "practical/ExamSession.h"
+#include "practical/ExamTrack.h"
 #include "practical/FieldLayer.h"
+#include "practical/FieldStore.h"
+#include "practical/TrainingSession.h"
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
@@ -46,8 +49,11 @@ class Stores : public QObject {
     Q_PROPERTY(pelmora::CommonStore *common MEMBER common CONSTANT)
     Q_PROPERTY(pelmora::DroneLinkStore *link MEMBER link CONSTANT)
     Q_PROPERTY(pelmora::FieldLayer *fieldLayer MEMBER fieldLayer CONSTANT)
+    Q_PROPERTY(pelmora::FieldStore *fieldStore MEMBER fieldStore CONSTANT)
     Q_PROPERTY(pelmora::ExamProgress *examProgress MEMBER examProgress CONSTANT)
     Q_PROPERTY(pelmora::ExamSession *examSession MEMBER examSession CONSTANT)
+    Q_PROPERTY(pelmora::ExamTrack *examTrack MEMBER examTrack CONSTANT)
+    Q_PROPERTY(pelmora::TrainingSession *training MEMBER training CONSTANT)
 public:
     using QObject::QObject;
 
@@ -68,8 +74,11 @@ public:
     CommonStore *common = nullptr;
     DroneLinkStore *link = nullptr;
     FieldLayer *fieldLayer = nullptr;
+    FieldStore *fieldStore = nullptr;
     ExamProgress *examProgress = nullptr;
     ExamSession *examSession = nullptr;
+    ExamTrack *examTrack = nullptr;
+    TrainingSession *training = nullptr;
 };
 
 // Makes every store type known to QML (uncreatable there: the composition root builds them), with

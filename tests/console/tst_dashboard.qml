@@ -42,6 +42,14 @@ Item {
         Dashboard { link: fakeLink; droneStore: fakeDrones; session: fakeSession; examProgress: null; bus: TestWorld.bus; router: TestWorld.router }
     }
     Component {
+        id: valueBarComponent
+        ValueBar { label: "飞行高度" }
+    }
+    Component {
+        id: statusFieldComponent
+        StatusField { icon: "battery" }
+    }
+    Component {
         id: yawPanelComponent
         YawPanel { routeName: "GcsEmergencyReturnTrain" }
     }
@@ -136,6 +144,36 @@ Item {
             verify(arrow.visible)
         }
 
+        // However large the number, its text stays within its own field.
+        function test_valuesStayInTheirField_data() {
+            const huge = 9007199254740.9
+            return [
+                { tag: "bar, ordinary", c: valueBarComponent, props: { "valueText": Format.barText(35.2, " m") }, child: "barValue", elided: false },
+                { tag: "bar, huge height", c: valueBarComponent, props: { "valueText": Format.barText(huge, " m") }, child: "barValue", elided: true },
+                { tag: "bar, huge speed", c: valueBarComponent, props: { "valueText": Format.barText(-huge, " m/s") }, child: "barValue", elided: true },
+                { tag: "status, ordinary", c: statusFieldComponent, props: { "text": Format.batteryText({ "voltage": 12.6 }) }, child: "statusText", elided: false },
+                { tag: "status, huge voltage", c: statusFieldComponent, props: { "text": Format.batteryText({ "voltage": huge }) }, child: "statusText", elided: true },
+            ]
+        }
+        function test_valuesStayInTheirField(data) {
+            const field = createTemporaryObject(data.c, root, data.props)
+            const text = findChild(field, data.child)
+            compare(text.truncated, data.elided)
+            verify(text.mapToItem(field, text.width, 0).x <= field.width)
+            verify(text.paintedWidth <= text.width)
+        }
+
+        function test_hugeHeightStaysInItsBar() {
+            fakeLink.position = { "height": 9007199254740.9 }
+            const d = createTemporaryObject(dashboardComponent, root)
+            const value = findChild(d, "barValue")
+            const bar = value.parent.parent
+            verify(value.text.startsWith("9007199254740.9"))
+            verify(value.truncated)
+            verify(value.mapToItem(bar, value.width, 0).x <= bar.width)
+            fakeLink.position = ({})
+        }
+
         function test_headingPanel() {
             const p = createTemporaryObject(yawPanelComponent, root, { "attitude": { "yaw": 179.96 } })
             verify(p.visible)
@@ -202,6 +240,52 @@ Item {
             verify(empty.visible)
             compare(empty.text, data.text)
             fakeSession.isStudent = false
+        }
+
+        // The exam observation panel beside the dashboard, fed by a stand-in exam progress.
+        QtObject {
+            id: fakeProgress
+            property string stage: ""
+            property var stats: ({ "nearCenter": "1.2m", "alignTailAngle": "5°", "rotation": "90°", "angleSpeed": "30°/s",
+                                   "hOffset": "0.4m", "vOffset": "0.1m", "tangentSpeed": "1.5m/s", "tangentAngle": "3.0°" })
+        }
+        Component {
+            id: examDashboardComponent
+            Dashboard { link: fakeLink; droneStore: fakeDrones; session: fakeSession; examProgress: fakeProgress; bus: TestWorld.bus; router: TestWorld.router }
+        }
+        function flankTexts(item, out) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "flankItem")
+                    out.push(child.children[1].text)
+                else
+                    flankTexts(child, out)
+            }
+            return out
+        }
+        function test_flankPanelShowsExamStats_data() {
+            return [
+                { tag: "idle", stage: "空闲中", texts: [] },
+                { tag: "hover", stage: "悬停", texts: ["1.2m", "5°"] },
+                { tag: "spin", stage: "自旋", texts: ["90°", "30°/s", "0.4m", "0.1m"] },
+                { tag: "figure-eight", stage: "8字飞行", texts: ["3.0°", "1.5m/s", "0.4m", "0.1m"] },
+                { tag: "paused", stage: "暂停中", texts: [] },
+            ]
+        }
+        function test_flankPanelShowsExamStats(data) {
+            fakeProgress.stage = data.stage
+            const d = createTemporaryObject(examDashboardComponent, root)
+            const flank = findChild(d, "flankPanel")
+            compare(flank.visible, data.texts.length > 0)
+            compare(flankTexts(flank, []), data.texts)
+            if (data.texts.length > 0) {
+                const stats = fakeProgress.stats
+                fakeProgress.stats = { "nearCenter": "N/A", "alignTailAngle": "N/A", "rotation": "N/A", "angleSpeed": "N/A",
+                                       "hOffset": "N/A", "vOffset": "N/A", "tangentSpeed": "N/A", "tangentAngle": "N/A" }
+                compare(flankTexts(flank, []), data.texts.map(function () { return "N/A" }))
+                fakeProgress.stats = stats
+            }
+            fakeProgress.stage = ""
         }
     }
 }

@@ -2,6 +2,10 @@
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QTest>
 
@@ -158,7 +162,7 @@ private slots:
     {
         StoresWorld w;
         w.signIn("teacher", kTeacher);
-        auto f = w.common.getLicExamStandardList({{"licenseId", 2}, {"type", "8字"}, {"name", "8字圆圈半径"}});
+        auto f = w.common.requestLicExamStandardList({{"licenseId", 2}, {"type", "8字"}, {"name", "8字圆圈半径"}});
         FakeReply *r = w.pending("/train/v1/exams");
         QCOMPARE(r->query("licenseId"), QStringLiteral("2"));
         QCOMPARE(r->query("type"), QStringLiteral("8字"));
@@ -168,9 +172,46 @@ private slots:
         r->respond(200, page({QJsonObject{{"name", "8字圆圈半径"}, {"value", 6}}}));
         QCOMPARE(f.result().size(), 1);
 
-        auto g = w.common.getLicExamStandardList({});
+        auto g = w.common.requestLicExamStandardList({});
         w.pending("/train/v1/exams")->respond(200, QJsonObject{{"data", QJsonArray{}}});
         QVERIFY(g.result().isEmpty());
+    }
+
+    // The QML forms: Promises of the standards' records and of the upload's response; the picture
+    // is scaled into 240 x 240 before it is sent.
+    void qmlForms()
+    {
+        StoresWorld w;
+        w.signIn("teacher", kTeacher);
+        QJSEngine engine;
+        QJSEngine::setObjectOwnership(&w.common, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty("common", engine.newQObject(&w.common));
+        const auto global = [&engine](const char *name) {
+            QCoreApplication::sendPostedEvents();
+            return engine.globalObject().property(QLatin1String(name));
+        };
+
+        engine.evaluate("common.getLicExamStandardList({ name: '8字圆圈半径' }).then(function (r) { records = r })");
+        QCOMPARE(w.pending("/train/v1/exams")->query("name"), QStringLiteral("8字圆圈半径"));
+        w.pending("/train/v1/exams")->respond(200, page({QJsonObject{{"name", "8字圆圈半径"}, {"value", 3}}}));
+        QCOMPARE(global("records").property("length").toInt(), 1);
+
+        QImage picture(480, 240, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        engine.globalObject().setProperty("picture", QString::fromLatin1("data:image/png;base64," + png.toBase64()));
+        engine.evaluate("common.uploadImage('field-cover', picture).then(function (r) { uploaded = r.data.fileUrl })");
+        FakeReply *upload = w.pending("/train/v1/files/upload");
+        QVERIFY(upload->body.contains("field-cover"));
+        const int start = upload->body.indexOf("\x89PNG");
+        QCOMPARE(QImage::fromData(upload->body.mid(start, upload->body.indexOf("\r\n--", start) - start)).size(), QSize(240, 120));
+        upload->respond(200, QJsonObject{{"data", QJsonObject{{"fileUrl", "http://x/c.png"}}}});
+        QCOMPARE(global("uploaded").toString(), QStringLiteral("http://x/c.png"));
+
+        engine.evaluate("common.uploadImage('field-cover', 'not a picture').catch(function (e) { refused = e.msg })");
+        QCOMPARE(global("refused").toString(), QStringLiteral("Invalid Base64 format"));
     }
 };
 

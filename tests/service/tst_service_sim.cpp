@@ -224,7 +224,7 @@ private slots:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "JPG");
-        const auto upload = s.common->uploadImage(QStringLiteral("field-cover"), jpeg, QStringLiteral("image/jpeg"));
+        const auto upload = s.common->uploadImageBytes(QStringLiteral("field-cover"), jpeg, QStringLiteral("image/jpeg"));
         QVERIFY(await(upload));
         QVERIFY(!failureOf(upload));
         const QString fileUrl = upload.result().value("data").toObject().value("fileUrl").toString();

@@ -38,5 +38,15 @@ Item {
         }
     }
 
+    // The exam track's line and the training's rotation lock, for the application's life.
+    TrackDrawing { registry: app.stores.registry; track: app.stores.examTrack }
+    MapRotationLock { registry: app.stores.registry; training: app.stores.training }
+
+    // The training field on the map, for the whole application.
+    FieldDrawing {
+        fieldLayer: app.stores.fieldLayer
+        registry: app.stores.registry
+    }
+
     ToastOverlay { toasts: app.stores.toasts }
 }

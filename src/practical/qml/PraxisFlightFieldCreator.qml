@@ -1,0 +1,7 @@
+import QtQuick
+import Pelmora
+
+// Creating a training field.
+FieldEditor {
+    editing: false
+}
