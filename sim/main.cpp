@@ -5,6 +5,7 @@
 #include "faults/RestFaults.h"
 #include "link/DroneControlRoutes.h"
 #include "link/DroneLinkRelay.h"
+#include "link/FlightReplay.h"
 #include "qr/SignIn.h"
 #include "rest/RestApi.h"
 #include "school/DemoSchool.h"
@@ -58,6 +59,22 @@ int runSubcommand(int argc, char *argv[])
         return sim::runScanCommand(args);
     return sim::runFlightCommand(args);
 }
+
+// "SN=FILE": the drone flies the recording in FILE. Returns an error text, empty on success.
+QString startReplay(sim::DroneLinkRelay &relay, const QString &option)
+{
+    const qsizetype eq = option.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return QStringLiteral("expected SN=FILE");
+    QFile file(option.mid(eq + 1));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(file.fileName());
+    QString error;
+    auto frames = sim::parseFlightLines(file.readAll(), &error);
+    if (!frames)
+        return error;
+    return relay.setReplay(option.left(eq), std::move(*frames));
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,6 +101,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("reset"), QStringLiteral("Seed the demo school again.")});
     parser.addOption({QStringLiteral("scan-delay"), QStringLiteral("With --demo: milliseconds before the demo teacher scans."),
                       QStringLiteral("ms"), QStringLiteral("3000")});
+    parser.addOption({QStringLiteral("replay"), QStringLiteral("Drone SN flies the recorded flight FILE (repeatable)."),
+                      QStringLiteral("SN=FILE")});
     parser.process(app);
 
     installQuitOnSignals(app);
@@ -129,6 +148,12 @@ int main(int argc, char *argv[])
         // Something to watch in the demo: the first drone flies the exam over field 1, the second hovers.
         droneLink.setFlight(QStringLiteral("PLM24A0001"), QStringLiteral("exam"), 1);
         droneLink.setFlight(QStringLiteral("PLM24A0002"), QStringLiteral("hover"), std::nullopt);
+    }
+    for (const QString &replay : parser.values(QStringLiteral("replay"))) {
+        if (const QString error = startReplay(droneLink, replay); !error.isEmpty()) {
+            std::fprintf(stderr, "pelmora-sim: --replay %s: %s\n", qPrintable(replay), qPrintable(error));
+            return 2;
+        }
     }
 
     if (!server.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {

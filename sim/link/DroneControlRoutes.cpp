@@ -2,6 +2,7 @@
 
 #include "faults/RestFaults.h"
 #include "link/DroneLinkRelay.h"
+#include "link/FlightReplay.h"
 #include "pilot/Flights.h"
 #include "pilot/ManualPilot.h"
 #include "server/SimServer.h"
@@ -61,6 +62,29 @@ void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
             fieldId = qint64(d);
         }
         return result(relay.setFlight(r.args.value(0), b->value(QLatin1String("flight")).toString(), fieldId));
+    });
+    // The body is a recording as "pelmora-sim record" writes it (JSON lines); "?speed=" plays it faster.
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/replay"), [&relay](const HttpRequest &r) {
+        QString error;
+        auto frames = parseFlightLines(r.body, &error);
+        if (!frames)
+            return jsonError(400, 400, QStringLiteral("body must be a recorded flight: ") + error);
+        double speed = 1;
+        if (r.query.hasQueryItem(QStringLiteral("speed"))) {
+            bool ok = false;
+            speed = r.queryValue(QStringLiteral("speed")).toDouble(&ok);
+            if (!ok || !(speed >= 0.1 && speed <= 100))
+                return jsonError(400, 400, QStringLiteral("speed must be a number from 0.1 to 100"));
+        }
+        return result(relay.setReplay(r.args.value(0), std::move(*frames), speed));
+    });
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/position"), [&relay](const HttpRequest &r) {
+        const auto b = body(r);
+        const QJsonValue lng = b ? b->value(QLatin1String("lng")) : QJsonValue();
+        const QJsonValue lat = b ? b->value(QLatin1String("lat")) : QJsonValue();
+        if (!lng.isDouble() || !lat.isDouble() || std::abs(lng.toDouble()) > 180 || std::abs(lat.toDouble()) > 90)
+            return jsonError(400, 400, QStringLiteral("body must be {\"lng\": -180..180, \"lat\": -90..90} (WGS-84)"));
+        return result(relay.place(r.args.value(0), {lat.toDouble(), lng.toDouble()}));
     });
     server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/sticks"), [&relay](const HttpRequest &r) {
         const auto b = body(r);

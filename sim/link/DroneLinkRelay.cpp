@@ -189,6 +189,26 @@ QString DroneLinkRelay::setFlight(const QString &sn, const QString &flight, std:
     return {};
 }
 
+QString DroneLinkRelay::setReplay(const QString &sn, std::vector<RecordedFrame> frames, double speed)
+{
+    Entry *e = entry(sn);
+    if (!e)
+        return QStringLiteral("unknown drone");
+    e->drone->setReplay(std::move(frames), speed);
+    e->drone->setFlightName(QStringLiteral("replay"));
+    return {};
+}
+
+QString DroneLinkRelay::place(const QString &sn, GeoPoint at)
+{
+    Entry *e = entry(sn);
+    if (!e)
+        return QStringLiteral("unknown drone");
+    e->drone->place(at);
+    e->drone->setFlightName(QStringLiteral("ground"));
+    return {};
+}
+
 QString DroneLinkRelay::setSticks(const QString &sn, const Sticks &sticks)
 {
     Entry *e = entry(sn);

@@ -35,6 +35,8 @@ public:
 
     // Control operations; each returns an error text, empty on success.
     QString setFlight(const QString &sn, const QString &flight, std::optional<qint64> fieldId);
+    QString setReplay(const QString &sn, std::vector<RecordedFrame> frames, double speed = 1);
+    QString place(const QString &sn, GeoPoint at);
     QString setSticks(const QString &sn, const Sticks &sticks);
     QString setFaults(const QString &sn, const LinkFaultMode &faults, bool nextConnectionOnly);
     QString startReturnExercise(const QString &sn, qint64 recordId);

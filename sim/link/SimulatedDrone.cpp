@@ -36,6 +36,21 @@ void SimulatedDrone::setFlight(FlightPlan plan)
         m_vehicle.placeOnGround(plan.takeOff);
     }
     m_pilot = std::move(plan.pilot);
+    m_replay.reset();
+}
+
+void SimulatedDrone::setReplay(std::vector<RecordedFrame> frames, double speed)
+{
+    m_pilot.reset();
+    m_vehicle.setSetpoint({});
+    m_replay = std::make_unique<FlightReplay>(std::move(frames), m_nowMs, speed);
+}
+
+void SimulatedDrone::place(GeoPoint p)
+{
+    m_vehicle.disarm();
+    m_vehicle.placeOnGround(p);
+    setFlight(flights::make(QStringLiteral("ground"), std::nullopt, p));
 }
 
 void SimulatedDrone::advance(qint64 ms)
@@ -56,6 +71,13 @@ void SimulatedDrone::step()
 
     for (const QJsonObject &m : m_vehicle.takeOutbox())
         emitMessage(m);
+    if (m_replay) {
+        // Replayed frames count as telemetry: a silent link drops them.
+        for (const QByteArray &frame : m_replay->take(m_nowMs))
+            if (m_sink)
+                m_sink(frame, true);
+        return;
+    }
     for (Stream &s : m_streams) {
         if (m_nowMs >= s.nextMs) {
             s.nextMs += s.periodMs;

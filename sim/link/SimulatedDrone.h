@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/FlightReplay.h"
 #include "link/ReturnJudge.h"
 #include "pilot/Flights.h"
 #include "vehicle/Vehicle.h"
@@ -25,8 +26,14 @@ public:
     SimulatedDrone &operator=(const SimulatedDrone &) = delete;
 
     void setSink(Sink sink) { m_sink = std::move(sink); }
-    // Replaces the pilot; a drone on the ground is first carried to the flight's take-off point.
+    // Replaces the pilot (and a replay); a drone on the ground is first carried to the flight's take-off point.
     void setFlight(FlightPlan plan);
+    // Sends a recording's frames instead of its own telemetry, from now on, until another flight is set;
+    // speed 2 sends them at twice the recorded pace.
+    void setReplay(std::vector<RecordedFrame> frames, double speed = 1);
+    bool replaying() const { return m_replay != nullptr; }
+    // Puts the drone landed and disarmed at p, standing there.
+    void place(GeoPoint p);
     Pilot *pilot() const { return m_pilot.get(); }
     const QString &flightName() const { return m_flightName; }
     void setFlightName(const QString &name) { m_flightName = name; }
@@ -56,6 +63,7 @@ private:
 
     Vehicle m_vehicle;
     std::unique_ptr<Pilot> m_pilot;
+    std::unique_ptr<FlightReplay> m_replay;
     QString m_flightName;
     ReturnJudge m_judge;
     std::vector<Stream> m_streams;

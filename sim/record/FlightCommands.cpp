@@ -7,8 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -78,11 +76,8 @@ int record(const QStringList &args)
         std::fprintf(stderr, "pelmora-sim record: cannot write %s\n", qPrintable(out.fileName()));
         return 1;
     }
-    for (const RecordedFrame &f : *frames) {
-        const QJsonObject line{{QStringLiteral("t"), f.t}, {QStringLiteral("frame"), QString::fromUtf8(f.frame)}};
-        out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-    }
-    return out.flush() ? 0 : 1;
+    const QByteArray lines = flightLines(*frames);
+    return out.write(lines) == lines.size() && out.flush() ? 0 : 1;
 }
 } // namespace
 

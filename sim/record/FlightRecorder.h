@@ -1,18 +1,13 @@
 #pragma once
 
+#include "link/FlightReplay.h"
 #include "pilot/TrainingField.h"
 
-#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
 
 namespace sim {
-
-struct RecordedFrame {
-    qint64 t; // milliseconds since the start
-    QByteArray frame;
-};
 
 // Flies a named flight in simulated time, without network or wall clock, and returns the link
 // frames as a watching station would have received them after its opening frame. An emergency

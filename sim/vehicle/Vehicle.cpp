@@ -56,8 +56,7 @@ Vehicle::Vehicle(GeoPoint start, int systemId, int componentId)
 
 void Vehicle::placeOnGround(GeoPoint p)
 {
-    if (!m_onGround)
-        return;
+    m_onGround = true;
     m_origin = p;
     m_home = p;
     m_pos = {};

@@ -60,7 +60,7 @@ public:
     bool arm();
     void disarm();
     void setMode(int customMode) { m_mode = customMode; }
-    // Moves a landed vehicle to p and takes p as its home.
+    // Puts the vehicle landed at p (a flying one too) and takes p as its home.
     void placeOnGround(GeoPoint p);
 
     int systemId() const { return m_systemId; }

@@ -82,6 +82,28 @@ public:
         send({{"type", type}, {"payload", payload}});
     }
 };
+
+// A relayed position frame at the given latitude (degrees * 1e7) and a heartbeat, as link frame texts.
+QString positionFrame(int lat)
+{
+    const QJsonObject data{{"TimeBootMs", 1}, {"Lat", lat}, {"Lon", 1188000000}, {"Alt", 12000}, {"RelativeAlt", 0},
+                           {"Vx", 0}, {"Vy", 0}, {"Vz", 0}, {"Hdg", 0}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"msgType", 1}, {"msgId", 33}, {"data", data}}).toJson(QJsonDocument::Compact));
+}
+const QString kHeartbeatFrame = QStringLiteral(
+    "{\"msgType\":1,\"msgId\":0,\"data\":{\"BaseMode\":25,\"CustomMode\":4,\"SystemStatus\":\"MAV_STATE_STANDBY\"}}");
+
+// A short recording: three positions 300 ms apart, the last with a heartbeat.
+QList<QString> shortFlight() { return {positionFrame(320000000), positionFrame(320000100), positionFrame(320000200), kHeartbeatFrame}; }
+QByteArray shortFlightLines()
+{
+    const qint64 times[] = {0, 300, 600, 600};
+    QByteArray lines;
+    const QList<QString> frames = shortFlight();
+    for (int i = 0; i < frames.size(); ++i)
+        lines += QJsonDocument(QJsonObject{{"t", times[i]}, {"frame", frames[i]}}).toJson(QJsonDocument::Compact) + '\n';
+    return lines;
+}
 } // namespace
 
 class TstSimLink : public QObject {
@@ -92,14 +114,18 @@ class TstSimLink : public QObject {
 
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
     {
-        QUrl url = m_sim->baseUrl();
+        return send(verb, path, QJsonDocument(body).toJson());
+    }
+    QJsonObject send(const QByteArray &verb, const QString &path, const QByteArray &body, const testsupport::SimProcess *sim = nullptr)
+    {
+        QUrl url = (sim ? sim : m_sim.get())->baseUrl();
         url.setPath(path.section('?', 0, 0));
         url.setQuery(path.section('?', 1));
         QNetworkRequest req(url);
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         if (!m_token.isEmpty())
             req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson());
+        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, body);
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
             done.wait(kWaitMs);
@@ -514,6 +540,131 @@ private slots:
             QCOMPARE(w->next(0, 0, [](const QJsonObject &d) { return d.value("SystemStatus") == "MAV_STATE_ACTIVE"; })
                          .value("CustomMode").toInt(), 4);
         QCOMPARE(http("PUT", "/sim/drones/" + kOtherOwnDrone + "/flight", {{"flight", "nope"}}).value("code").toInt(), 400);
+    }
+
+    // The recorded frames in order, then only the last position and heartbeat again; another flight ends it.
+    void replayThroughTheControlInterface()
+    {
+        auto w = started(kOtherOwnDrone);
+        QVERIFY(w);
+        const QString path = "/sim/drones/" + kOtherOwnDrone + "/replay";
+        QCOMPARE(send("PUT", path, shortFlightLines()).value("ok").toBool(), true);
+        QCOMPARE(http("GET", "/sim/drones/" + kOtherOwnDrone).value("flight").toString(), QStringLiteral("replay"));
+        const QList<QString> flight = shortFlight();
+        qsizetype first = -1;
+        QVERIFY(w->waitFor([&] {
+            first = w->frames.indexOf(flight.first());
+            return first >= 0 && w->frames.count(flight[2]) >= 4;
+        }));
+        QCOMPARE(w->frames.mid(first, flight.size()), flight);
+        for (const QString &f : w->frames.mid(first + flight.size()))
+            QVERIFY2(f == flight[2] || f == kHeartbeatFrame, qPrintable(f));
+        QCOMPARE(http("PUT", "/sim/drones/" + kOtherOwnDrone + "/flight", {{"flight", "ground"}}).value("ok").toBool(), true);
+        const int from = int(w->frames.size());
+        QVERIFY(w->next(33, from, [](const QJsonObject &d) { return d.value("Lat").toInt() != 320000200; }).contains("Lon"));
+    }
+
+    void badReplaysAreRefused_data()
+    {
+        QTest::addColumn<QString>("target"); // drone and query
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("msg");
+        const QByteArray good = shortFlightLines();
+        QTest::newRow("not JSON lines") << kOwnDrone << QByteArray("{\"t\":0,\"frame\":\"x\"}\nnope") << "line 2: not a JSON object";
+        QTest::newRow("empty") << kOwnDrone << QByteArray() << "no frames";
+        QTest::newRow("a JSON object") << kOwnDrone << QByteArray("{\"frames\": []}") << "line 1: \"t\"";
+        QTest::newRow("speed zero") << kOwnDrone + "?speed=0" << good << "speed";
+        QTest::newRow("speed a word") << kOwnDrone + "?speed=fast" << good << "speed";
+        QTest::newRow("unknown drone") << QStringLiteral("NOPE0001") << good << "unknown drone";
+    }
+    void badReplaysAreRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, msg);
+        const QJsonObject answer = send("PUT", "/sim/drones/" + target.section('?', 0, 0) + "/replay?" + target.section('?', 1), body);
+        QCOMPARE(answer.value("code").toInt(), 400);
+        QVERIFY2(answer.value("msg").toString().contains(msg), qPrintable(answer.value("msg").toString()));
+        QCOMPARE(http("GET", "/sim/drones/" + kOwnDrone).value("flight").toString() == QLatin1String("replay"), false);
+    }
+
+    void placeADrone()
+    {
+        auto w = started(kOtherOwnDrone);
+        QVERIFY(w);
+        QCOMPARE(http("PUT", "/sim/drones/" + kOtherOwnDrone + "/flight", {{"flight", "hover"}}).value("ok").toBool(), true);
+        QVERIFY(!w->next(33, int(w->frames.size()), [](const QJsonObject &d) { return d.value("RelativeAlt").toInt() > 500; }).isEmpty());
+        const double lng = 118.8471234, lat = 32.0771234;
+        QCOMPARE(http("PUT", "/sim/drones/" + kOtherOwnDrone + "/position", {{"lng", lng}, {"lat", lat}}).value("ok").toBool(), true);
+        const QJsonObject state = http("GET", "/sim/drones/" + kOtherOwnDrone);
+        QCOMPARE(state.value("flight").toString(), QStringLiteral("ground"));
+        QCOMPARE(state.value("armed").toBool(), false);
+        QCOMPARE(state.value("relativeAlt").toDouble(), 0.0);
+        QVERIFY(qAbs(state.value("lat").toDouble() - lat) < 1e-9 && qAbs(state.value("lon").toDouble() - lng) < 1e-9);
+        const QJsonObject position = w->next(33, int(w->frames.size()));
+        QCOMPARE(position.value("Lat").toInt(), 320771234);
+        QCOMPARE(position.value("Lon").toInt(), 1188471234);
+    }
+
+    void badPositionsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a string") << QByteArray("{\"lng\":\"118.8\",\"lat\":32}");
+        QTest::newRow("lng beyond 180") << QByteArray("{\"lng\":180.5,\"lat\":32}");
+        QTest::newRow("lat below -90") << QByteArray("{\"lng\":118,\"lat\":-90.5}");
+        QTest::newRow("lng missing") << QByteArray("{\"lat\":32}");
+        QTest::newRow("an array") << QByteArray("[118, 32]");
+        QTest::newRow("not JSON") << QByteArray("118,32");
+    }
+    void badPositionsAreRefused()
+    {
+        QFETCH(QByteArray, body);
+        const QJsonObject before = http("GET", "/sim/drones/" + kOwnDrone);
+        const QJsonObject answer = send("PUT", "/sim/drones/" + kOwnDrone + "/position", body);
+        QCOMPARE(answer.value("code").toInt(), 400);
+        QVERIFY(answer.value("msg").toString().contains("lng"));
+        QCOMPARE(http("GET", "/sim/drones/" + kOwnDrone).value("lat"), before.value("lat"));
+    }
+
+    void replayStartOption()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("flight.jsonl"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(shortFlightLines()) > 0);
+        file.close();
+        testsupport::SimProcess sim({"--replay", kOtherOwnDrone + "=" + file.fileName()});
+        QVERIFY2(sim.ok(), qPrintable(sim.error()));
+        QCOMPARE(send("GET", "/sim/drones/" + kOtherOwnDrone, {}, &sim).value("flight").toString(), QStringLiteral("replay"));
+        QCOMPARE(send("GET", "/sim/drones/" + kOwnDrone, {}, &sim).value("flight").toString(), QStringLiteral("ground"));
+    }
+
+    void badReplayStartOptionsExit_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("bad line") << kOwnDrone + "=BAD" << "line 2: not a JSON object";
+        QTest::newRow("missing file") << kOwnDrone + "=/nonexistent/flight.jsonl" << "cannot read";
+        QTest::newRow("no drone") << QStringLiteral("flight.jsonl") << "SN=FILE";
+        QTest::newRow("unknown drone") << QStringLiteral("NOPE0001=GOOD") << "unknown drone";
+    }
+    void badReplayStartOptionsExit()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QFile bad(dir.filePath("bad.jsonl")), good(dir.filePath("good.jsonl"));
+        QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("{\"t\":0,\"frame\":\"x\"}\n{\"t\":1,\"frame\"\n") > 0);
+        QVERIFY(good.open(QIODevice::WriteOnly) && good.write(shortFlightLines()) > 0);
+        bad.close();
+        good.close();
+        option.replace("=BAD", "=" + bad.fileName()).replace("=GOOD", "=" + good.fileName());
+        QProcess p;
+        p.start(qEnvironmentVariable("PELMORA_SIM"), {"--port", "0", "--data", dir.filePath("data"), "--replay", option});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(errors.contains(error) && errors.contains("--replay"), qPrintable(errors));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
     }
 
     // Last: stops the simulator. Watchers still connected hear 1001 going away, not a bare cut.

@@ -1,0 +1,240 @@
+// A live exam over a real socket: pelmora-sim replays a recorded exam flight to the station's drone
+// link, the station judges it with its ExamSession, and the stages, prompts and verdict must be those
+// pelmora-judge prints for the same recording. The station's clock moves to each recorded frame's
+// time as the frame arrives (as the judge's does), so the replay runs faster than recorded without
+// changing the judgement. Binaries from CTest: PELMORA_SIM, PELMORA_JUDGE.
+#include "support/SimProcess.h"
+
+#include "app/ManualClock.h"
+#include "geo/Gcj02.h"
+#include "geo/Sphere.h"
+#include "link/DroneLinkStore.h"
+#include "link/WebSocketLinkSocket.h"
+#include "practical/ExamProgress.h"
+#include "practical/ExamSession.h"
+#include "practical/FieldLayer.h"
+#include "practical/FlightJudge.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelmora;
+
+namespace {
+constexpr int kWaitMs = 15000;
+constexpr int kReplayWaitMs = 60000;
+const QString kDrone = QStringLiteral("PLM24A0001");
+
+// Field 1 of the simulator's demo school: circle 2 due east of circle 1, radius 6 m.
+JudgeField demoField1()
+{
+    const geo::LngLat c1{118.84666, 32.07724};
+    const geo::LngLat c2 = geo::destination(c1, 12.0 / 1000, 90);
+    return JudgeField{c1.lng, c1.lat, c2.lng, c2.lat, 6, 2.0, 1.5};
+}
+
+QStringList run(const QString &program, const QStringList &args, int *exitCode)
+{
+    QProcess p;
+    p.start(program, args);
+    *exitCode = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A WebSocket link socket that, once it expects a recording, moves the clock to each recorded frame's
+// time before the link reads it. Matching starts at the recording's first frame; other frames (the
+// drone's own telemetry before, answers, the held last state after) leave the clock where it is.
+class RecordedTimeSocket final : public LinkSocket {
+    Q_OBJECT
+public:
+    explicit RecordedTimeSocket(ManualClock &clock) : m_clock(clock)
+    {
+        connect(&m_socket, &LinkSocket::opened, this, &LinkSocket::opened);
+        connect(&m_socket, &LinkSocket::closed, this, &LinkSocket::closed);
+        connect(&m_socket, &LinkSocket::textReceived, this, [this](const QString &text) {
+            const bool recorded = m_next < m_frames.size() && m_frames.at(m_next).frame == text;
+            if (recorded)
+                m_clock.advanceTo(m_frames.at(m_next).t);
+            emit textReceived(text);
+            if (recorded && ++m_next == m_frames.size())
+                emit replayed();
+        });
+    }
+    void expect(const QList<RecordedFrame> &frames)
+    {
+        m_frames = frames;
+        m_next = 0;
+    }
+    void open(const QUrl &address) override { m_socket.open(address); }
+    void close(int code) override { m_socket.close(code); }
+    bool sendText(const QString &text) override { return m_socket.sendText(text); }
+    Status status() const override { return m_socket.status(); }
+    int closeCode() const override { return m_socket.closeCode(); }
+    QString closeReason() const override { return m_socket.closeReason(); }
+
+signals:
+    // The recording's last frame has been read.
+    void replayed();
+
+private:
+    ManualClock &m_clock;
+    WebSocketLinkSocket m_socket;
+    QList<RecordedFrame> m_frames;
+    qsizetype m_next = 0;
+};
+
+// The judge's report without times: "stage X", "prompt Y", "verdict: Z".
+QStringList withoutTimes(const QStringList &report)
+{
+    QStringList out;
+    for (const QString &line : report)
+        out << (line.startsWith(QLatin1String("verdict: ")) ? line : line.section(QLatin1Char(' '), 1));
+    return out;
+}
+} // namespace
+
+class TstExamLive : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::SimProcess> m_sim;
+    QNetworkAccessManager m_nam;
+    QTemporaryDir m_dir;
+    QString m_token;
+
+    QJsonObject http(const QByteArray &verb, const QString &path, const QByteArray &body = {})
+    {
+        QUrl url = m_sim->baseUrl();
+        url.setPath(path.section('?', 0, 0));
+        url.setQuery(path.section('?', 1));
+        QNetworkRequest req(url);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, body);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            done.wait(kWaitMs);
+        reply->deleteLater();
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    }
+    QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body)
+    {
+        return http(verb, path, QJsonDocument(body).toJson());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("PELMORA_JUDGE"), "PELMORA_JUDGE is not set");
+        QVERIFY(m_dir.isValid());
+        const JudgeField f = demoField1();
+        QFile field(m_dir.filePath("field1.json"));
+        QVERIFY(field.open(QIODevice::WriteOnly));
+        field.write(QJsonDocument(QJsonObject{{"circle1Lng", f.circle1Lng}, {"circle1Lat", f.circle1Lat},
+                                              {"circle2Lng", f.circle2Lng}, {"circle2Lat", f.circle2Lat},
+                                              {"radius", f.radius}, {"hOffset", f.hOffset}, {"midHOffset", f.midHOffset}})
+                        .toJson());
+        field.close();
+        m_sim = std::make_unique<testsupport::SimProcess>();
+        QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
+        const QString scene = http("GET", "/api/user/wechat/mini/qrcode").value("data").toObject().value("sceneId").toString();
+        m_token = http("POST", "/api/user/user/token", QJsonObject{{"phone", "13857120001"}, {"password", "pelmora2024"}, {"sceneId", scene}})
+                      .value("data").toObject().value("token").toString();
+        QVERIFY(!m_token.isEmpty());
+    }
+
+    void liveExamEqualsTheJudge_data()
+    {
+        QTest::addColumn<QString>("flight");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("failure"); // the judge's first failure prompt
+        // A failed first attempt starts a second one, which the recording leaves unfinished.
+        QTest::newRow("well flown") << "exam" << "考试通过" << "";
+        QTest::newRow("spin too fast") << "exam-spin-fast" << "未完成" << "操作失败，自旋速度过快";
+        QTest::newRow("bucket timeout") << "exam-bucket-timeout" << "未完成" << "操作失败，进入中心桶已超时";
+    }
+    void liveExamEqualsTheJudge()
+    {
+        QFETCH(QString, flight);
+        QFETCH(QString, verdict);
+        QFETCH(QString, failure);
+        // The recording and the judge's report on it.
+        const QString file = m_dir.filePath(flight + ".jsonl");
+        int code = -1;
+        run(qEnvironmentVariable("PELMORA_SIM"), {"record", "--flight", flight, "--field", "1", "--out", file}, &code);
+        QCOMPARE(code, 0);
+        const QStringList judged = withoutTimes(run(qEnvironmentVariable("PELMORA_JUDGE"), {"--field", m_dir.filePath("field1.json"), file}, &code));
+        QCOMPARE(code, 0);
+        QCOMPARE(judged.last(), "verdict: " + verdict);
+        QCOMPARE(judged.filter("操作失败").value(0), failure.isEmpty() ? QString() : "prompt " + failure);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray lines = in.readAll();
+        QList<RecordedFrame> frames;
+        QString error;
+        QVERIFY2(FlightJudge::parseFlight(lines, &frames, &error), qPrintable(error));
+
+        // The drone stands where the recording takes off, as in the recording's first frames.
+        for (const RecordedFrame &f : frames) {
+            const QJsonObject m = QJsonDocument::fromJson(f.frame.toUtf8()).object();
+            if (m.value("msgId").toInt() != 33)
+                continue;
+            const QJsonObject d = m.value("data").toObject();
+            const QJsonObject at{{"lng", d.value("Lon").toDouble() / 1e7}, {"lat", d.value("Lat").toDouble() / 1e7}};
+            QCOMPARE(http("PUT", "/sim/drones/" + kDrone + "/position", at).value("ok").toBool(), true);
+            break;
+        }
+
+        // The station: the drone link over a real WebSocket, the field from the same JSON, the exam.
+        ManualClock clock;
+        RecordedTimeSocket *socket = nullptr;
+        DroneLinkStore link(clock, [&] {
+            auto s = std::make_unique<RecordedTimeSocket>(clock);
+            socket = s.get();
+            return std::unique_ptr<LinkSocket>(std::move(s));
+        });
+        link.setServiceBaseUrl(m_sim->baseUrl().toString());
+        link.setTokenProvider([this] { return m_token; });
+        QSignalSpy header(&link, &DroneLinkStore::headerChanged);
+        link.connect(kDrone);
+        QVERIFY(header.wait(kWaitMs));
+        QVERIFY(socket);
+
+        const JudgeField jf = demoField1();
+        FieldLayer field;
+        field.setRadius(jf.radius);
+        field.setHOffset(jf.hOffset);
+        field.setMidHOffset(jf.midHOffset);
+        field.setCenter1(geo::wgs84ToGcj02({jf.circle1Lng, jf.circle1Lat}));
+        field.setCenter2(geo::wgs84ToGcj02({jf.circle2Lng, jf.circle2Lat}));
+        ExamProgress progress(clock, &field);
+        QStringList live;
+        QString said = QStringLiteral("未完成");
+        connect(&progress, &ExamProgress::stageChanged, this, [&] { live << "stage " + progress.stage(); });
+        connect(&progress, &ExamProgress::prompted, this, [&](const QString &text) {
+            live << "prompt " + text;
+            if (text == QStringLiteral("考试通过") || text == QStringLiteral("考试未通过"))
+                said = text;
+        });
+        ExamSession session(clock, link, field, progress);
+        // The run ends right after the recording's last frame, as the judge's does.
+        connect(socket, &RecordedTimeSocket::replayed, this, [&] { session.end(); });
+        QSignalSpy replayed(socket, &RecordedTimeSocket::replayed);
+        socket->expect(frames);
+        session.begin();
+
+        QCOMPARE(http("PUT", "/sim/drones/" + kDrone + "/replay?speed=10", lines).value("ok").toBool(), true);
+        QVERIFY(replayed.wait(kReplayWaitMs));
+        live << "verdict: " + said;
+        QCOMPARE(live, judged);
+        QCOMPARE(link.badFrames(), 0);
+        http("PUT", "/sim/drones/" + kDrone + "/flight", QJsonObject{{"flight", "ground"}});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstExamLive)
+#include "tst_exam_live.moc"
