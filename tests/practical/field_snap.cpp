@@ -2,11 +2,11 @@
 // FieldQmlWorld.h (a teacher, or a student) and writes it as a PNG. For looking; not a test.
 #include "FieldQmlWorld.h"
 
+#include "support/SceneSnap.h"
+
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QQuickView>
 #include <QQuickStyle>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -27,20 +27,5 @@ int main(int argc, char *argv[])
     qmlRegisterSingletonInstance("FieldTest", 1, 0, "FieldWorld", &world);
     world.signIn(argc > 3 && qstrcmp(argv[3], "student") == 0);
 
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setColor(QColor(QStringLiteral("#081025")));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(400, 860);
-    view.setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
-    if (view.status() != QQuickView::Ready)
-        return 1;
-    view.show();
-    const QString out = QString::fromLocal8Bit(argv[2]);
-    QTimer::singleShot(1500, &app, [&] {
-        const bool ok = view.grabWindow().save(out);
-        std::printf("%s %s\n", ok ? "wrote" : "failed", qPrintable(out));
-        app.exit(ok ? 0 : 1);
-    });
-    return app.exec();
+    return testsupport::snapScene(app, argv[1], argv[2], QSize(400, 860), QColor(QStringLiteral("#081025")));
 }
