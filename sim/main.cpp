@@ -89,10 +89,21 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelmora-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Training-service simulator for the Pelmora ground station"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Training-service simulator for the Pelmora ground station: the service's REST interface and drone link\n"
+        "on 127.0.0.1, with simulated drones, virtual pilots and fault modes. Prints its base URL when ready.\n"
+        "\n"
+        "Subcommands (given first):\n"
+        "  pelmora-sim flights                      list the flights a simulated drone can fly\n"
+        "  pelmora-sim record --flight NAME [--field ID] [--data DIR] --out FILE\n"
+        "                                           record a flight as JSON lines (for pelmora-judge)\n"
+        "  pelmora-sim scan BASE_URL SCENE_ID ACCOUNT\n"
+        "                                           play a phone scanning a sign-in QR code"));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks a free one)."),
                       QStringLiteral("port"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("data"), QStringLiteral("Folder holding the simulator's state."),

@@ -1,12 +1,23 @@
-// Exam benchmark: the cost the exam monitors and chart add to the telemetry pipeline per frame, and
-// the time pelmora-judge's pipeline takes for a 10-minute flight at 10 Hz. Ratios are against the
-// bare telemetry pipeline (decoder + telemetry state) measured in the same run.
+// Exam benchmark: the cost the exam monitors and chart add to the telemetry pipeline per frame, the
+// cost the exam recorder adds on top (SQLite writes included), the time pelmora-judge's pipeline
+// takes for a 10-minute flight at 10 Hz, and opening and scrubbing the replay of a 10-minute exam.
+// Ratios are against pipelines measured in the same run.
 #include "ExamWorld.h"
+#include "app/Toasts.h"
 #include "practical/FlightJudge.h"
+#include "practical/records/ExamRecordDb.h"
+#include "practical/records/ExamRecordStore.h"
+#include "practical/records/ExamRecorder.h"
+#include "practical/records/ExamReplay.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -44,10 +55,22 @@ QList<RecordedFrame> tenMinuteFlight(JudgeField *field)
     return frames;
 }
 
-// Nanoseconds per frame through decoder + telemetry state, with or without an exam attached.
-double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam)
+// Nanoseconds per frame through decoder + telemetry state, with or without an exam attached, and
+// with or without the exam recorder writing to a fresh database in dbFolder.
+double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam, const QString &dbFolder = {},
+                          bool withRecorder = false)
 {
     ExamWorld w(5, true, false);
+    std::unique_ptr<ExamRecordDb> db;
+    std::unique_ptr<ExamRecorder> recorder;
+    if (!dbFolder.isEmpty() || withRecorder) {
+        if (!dbFolder.isEmpty()) {
+            QFile::remove(ExamRecordDb::fileIn(dbFolder));
+            db = std::make_unique<ExamRecordDb>(ExamRecordDb::fileIn(dbFolder));
+        }
+        recorder = std::make_unique<ExamRecorder>(w.clock, w.link, w.progress, db.get(), ExamRecorder::Context());
+        recorder->sessionBegan();
+    }
     if (withExam)
         w.newExam();
     const qint64 start = cpuNs();
@@ -55,7 +78,33 @@ double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam)
         w.clock.advanceTo(f.t);
         w.link.handleFrame(f.frame);
     }
+    if (recorder)
+        recorder->sessionEnded(); // the last write belongs to the cost
     return double(cpuNs() - start) / double(frames.size());
+}
+
+// One kept exam of the whole flight, as the recorder writes it: frames and the judge's timeline.
+qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<RecordedFrame> &frames)
+{
+    ExamRecordInfo info;
+    info.verdict = ExamRecordInfo::unfinished();
+    info.fieldJson = QJsonDocument(QJsonObject{{"circle1Lng", field.circle1Lng}, {"circle1Lat", field.circle1Lat},
+                                               {"circle2Lng", field.circle2Lng}, {"circle2Lat", field.circle2Lat},
+                                               {"radius", field.radius}, {"hOffset", field.hOffset},
+                                               {"midHOffset", field.midHOffset}})
+                         .toJson();
+    const qint64 id = db.create(info);
+    RecordBatch batch;
+    batch.frames = frames;
+    for (const QString &line : FlightJudge::judge(field, frames)) {
+        const QStringList parts = line.split(' ');
+        if (parts.size() >= 3 && (parts[1] == "stage" || parts[1] == "prompt"))
+            batch.lines.append({parts[0].toLongLong(), parts[1], parts.mid(2).join(' ')});
+    }
+    batch.durationMs = frames.last().t;
+    batch.verdict = info.verdict;
+    db.append(id, batch);
+    return id;
 }
 
 double best(const std::function<double()> &measure)
@@ -90,6 +139,37 @@ int main(int argc, char *argv[])
     });
     const double bareFlightMs = bare * double(frames.size()) / 1e6;
 
+    QTemporaryDir dir;
+    const double recorded = best([&] { return pipelineNsPerFrame(frames, true, dir.path()); });
+    const double followed = best([&] { return pipelineNsPerFrame(frames, true, {}, true); });
+
+    // The replay of one 10-minute exam: opening (read + decode) and scrubbing (seek + the new track).
+    const QString replayDb = dir.filePath("replay");
+    QDir().mkpath(replayDb);
+    ExamRecordDb db(ExamRecordDb::fileIn(replayDb));
+    const qint64 id = keepAsOneExam(db, field, frames);
+    ManualClock clock;
+    FieldLayer layer;
+    Toasts toasts(clock);
+    ExamRecordStore store(db, toasts, [] { return ExamRecordStore::Viewer{}; }, dir.path());
+    ExamReplay replay(clock, db, layer, store);
+    double openMs = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer wall;
+        wall.start();
+        replay.open(id);
+        openMs = std::min(openMs, double(wall.nsecsElapsed()) / 1e6);
+    }
+    constexpr int kSeeks = 200;
+    qsizetype points = 0;
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < kSeeks; ++i) {
+        replay.seek(QRandomGenerator::global()->bounded(replay.duration()));
+        points += replay.track().size();
+    }
+    const double seekMs = double(wall.nsecsElapsed()) / 1e6 / kSeeks;
+
     std::printf("flight: %lld frames over %lld s (%s)\n", qlonglong(frames.size()), kFlightMs / 1000,
                 verdict.toUtf8().constData());
     std::printf("telemetry pipeline (decoder + state):  %8.2f us/frame\n", bare / 1000);
@@ -97,5 +177,12 @@ int main(int argc, char *argv[])
                 exam / 1000, exam / bare, (exam / bare - 1) * 100);
     std::printf("judge 10-min 10 Hz flight (parse + judge): %8.1f ms CPU  ratio to bare pipeline %.2f  (target well under 1000 ms)\n",
                 judgeMs, judgeMs / bareFlightMs);
+    std::printf("  with the exam recorder (SQLite):      %8.2f us/frame  ratio to exam %.2f  (+%.1f %%, target <= +10 %%)\n",
+                recorded / 1000, recorded / exam, (recorded / exam - 1) * 100);
+    std::printf("    of which following the exam (no database): %8.2f us/frame  ratio to exam %.2f\n", followed / 1000,
+                followed / exam);
+    std::printf("replay of a 10-min exam: open %.1f ms wall (target < 1000 ms), scrub %.2f ms wall per seek "
+                "with its track (%lld points on average; a frame at 60 Hz is 16.7 ms)\n",
+                openMs, seekMs, qlonglong(points / kSeeks));
     return 0;
 }

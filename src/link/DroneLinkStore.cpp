@@ -62,6 +62,7 @@ std::optional<VehicleHeader> DroneLinkStore::commandTarget() const
 
 void DroneLinkStore::handleFrame(const QString &text)
 {
+    emit frameArrived(text);
     const LinkUpdate update = decodeLinkFrame(text);
     switch (update.kind) {
     case LinkUpdate::Kind::Malformed:

@@ -145,6 +145,8 @@ signals:
     void errorInfoChanged();
     void badFramesChanged();
     void telemetryStaleChanged();
+    // Every frame handed to handleFrame, before it is decoded (the exam recorder keeps them).
+    void frameArrived(const QString &text);
     // When reconnection gives up after the service closed the link with a reason, the reason as
     // a warning.
     void toast(const QString &kind, const QString &text, int durationMs, bool closable);

@@ -10,6 +10,7 @@
 #include "map/MapToolbar.h"
 #include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
+#include "map/RouteEditor.h"
 #include "map/VectorLayer.h"
 
 #include <QQmlEngine>
@@ -25,6 +26,7 @@ void registerMapTypes()
     const QString byRoot = QStringLiteral("made by the composition root");
     qmlRegisterUncreatableType<MapServices>(uri, 1, 0, "MapServices", byRoot);
     qmlRegisterUncreatableType<DroneFeed>(uri, 1, 0, "DroneFeed", byRoot);
+    qmlRegisterUncreatableType<RouteEditor>(uri, 1, 0, "RouteEditor", byRoot);
     const QString byMap = QStringLiteral("made by the map");
     qmlRegisterUncreatableType<NamedObjectRegistry>(uri, 1, 0, "NamedObjectRegistry", byMap);
     qmlRegisterUncreatableType<VectorLayer>(uri, 1, 0, "VectorLayer", byMap);

@@ -43,6 +43,7 @@ int TrainingSession::open(const QVariant &fieldId)
 {
     m_open = true;
     const int opening = ++m_opening;
+    m_record = {};
     m_track.init();
 
     const QJsonObject detail = m_fields.detail();
@@ -76,6 +77,7 @@ void TrainingSession::close(int opening)
 
 void TrainingSession::useField(const QJsonObject &record)
 {
+    m_record = record;
     const auto centre = [&record](const char *lng, const char *lat) -> FieldLayer::Point {
         const QJsonValue x = record.value(QLatin1String(lng));
         const QJsonValue y = record.value(QLatin1String(lat));

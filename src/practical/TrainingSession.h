@@ -25,6 +25,8 @@ public:
                     ExamTrack &track, Toasts &toasts, QObject *parent = nullptr);
 
     bool isRotationLocked() const { return m_rotationLocked; }
+    // The field record placed on the field layer at the last opening; {} until one is.
+    QJsonObject fieldRecord() const { return m_record; }
 
     // The field's loading completes later; the exam starts at once. Returns this opening's number.
     Q_INVOKABLE int open(const QVariant &fieldId);
@@ -54,6 +56,7 @@ private:
     bool m_open = false;
     int m_opening = 0;
     bool m_rotationLocked = false;
+    QJsonObject m_record;
 };
 
 } // namespace pelmora

@@ -8,6 +8,9 @@
 #include "app/SharedValues.h"
 #include "app/Toasts.h"
 #include "app/UiBus.h"
+#include "emergency/RecordStore.h"
+#include "emergency/ReturnTraining.h"
+#include "emergency/StudentStore.h"
 #include "link/DroneLinkStore.h"
 #include "link/WebSocketLinkSocket.h"
 #include "map/DroneFeed.h"
@@ -16,25 +19,35 @@
 #include "map/MapServices.h"
 #include "map/MapView.h"
 #include "map/NamedObjectRegistry.h"
+#include "map/RouteEditor.h"
 #include "practical/ExamProgress.h"
 #include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
 #include "practical/ExamTrack.h"
 #include "practical/FieldStore.h"
 #include "practical/TrainingSession.h"
+#include "practical/records/ExamArchive.h"
+#include "practical/records/ExamRecordStore.h"
+#include "practical/records/ExamRecorder.h"
+#include "practical/records/ExamReplay.h"
+#include "planning/PathPlanningStore.h"
+#include "planning/PlanningRun.h"
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
 #include "service/RestClient.h"
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
+#include "shell/StartActions.h"
 #include "shell/Stores.h"
 #include "shell/WindowOps.h"
 #include "voice/MediaAudioPlayer.h"
 #include "voice/VoicePrompter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJSEngine>
+#include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QQuickWindow>
 #include <QSettings>
@@ -89,6 +102,8 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
     m_droneLayer->setFeed(m_droneFeed.get());
     m_droneLayer->init();
     wireDroneFeed();
+    // The one route editor; the drawing toolbar hands it the map when first shown.
+    m_routeEditor = std::make_unique<RouteEditor>(*m_clock, m_bus.get());
 
     m_droneStore = std::make_unique<DroneStore>(*m_rest, *m_session);
     m_commonStore = std::make_unique<CommonStore>(*m_rest, *m_droneStore);
@@ -102,6 +117,20 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
             &ExamTrack::resetPathFollowingTrack);
     m_training = std::make_unique<TrainingSession>(*m_fieldStore, *m_commonStore, *m_fieldLayer, *m_examSession,
                                                    *m_examTrack, *m_toasts);
+    // Every live exam kept in the data folder; exports go to the user's documents.
+    m_examArchive = std::make_unique<ExamArchive>(
+        ExamArchive::Parts{*m_clock, *m_droneLink, *m_examProgress, *m_examSession, *m_session, *m_training,
+                           *m_fieldLayer, *m_toasts},
+        folders.data, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    m_pathPlanningStore = std::make_unique<PathPlanningStore>(*m_rest);
+    m_planningRun = std::make_unique<PlanningRun>(*m_clock, *m_pathPlanningStore, *m_commonStore, *m_session, *m_toasts,
+                                                  *m_sharedValues, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    m_recordStore = std::make_unique<RecordStore>(*m_rest);
+    m_studentStore = std::make_unique<StudentStore>(*m_rest);
+    m_returnTraining = std::make_unique<ReturnTraining>(*m_clock, *m_droneLink, *m_session, *m_droneStore,
+                                                        *m_commonStore, *m_recordStore, *m_studentStore, *m_toasts,
+                                                        *m_bus);
+    m_returnTraining->setSpeech([voice = m_voice.get()](const QString &text) { voice->speech(text); });
     m_mainMenu = std::make_unique<MainMenu>(
         *m_bus, *m_router, *m_toasts, [this] { return m_session->isStudent(); },
         [this] { return m_droneLink->isConnected(); });
@@ -167,6 +196,7 @@ void AppRoot::collectStores()
     s.registry = m_registry.get();
     s.mapServices = m_mapServices.get();
     s.droneFeed = m_droneFeed.get();
+    s.routeEditor = m_routeEditor.get();
     s.voice = m_voice.get();
     s.session = m_session.get();
     s.auth = m_authStore.get();
@@ -179,6 +209,14 @@ void AppRoot::collectStores()
     s.examSession = m_examSession.get();
     s.examTrack = m_examTrack.get();
     s.training = m_training.get();
+    s.examRecorder = &m_examArchive->recorder();
+    s.examRecords = &m_examArchive->store();
+    s.examReplay = &m_examArchive->replay();
+    s.pathPlanningStore = m_pathPlanningStore.get();
+    s.planningRun = m_planningRun.get();
+    s.recordStore = m_recordStore.get();
+    s.studentStore = m_studentStore.get();
+    s.returnTraining = m_returnTraining.get();
     QJSEngine::setObjectOwnership(m_stores.get(), QJSEngine::CppOwnership);
 }
 
@@ -199,6 +237,15 @@ bool AppRoot::start(QString *error)
     // The root screen's precondition: grades and the drone list.
     m_commonStore->precondition();
     return true;
+}
+
+void AppRoot::runStartOptions(const StartOptions &options)
+{
+    if (options.isEmpty())
+        return;
+    m_startActions = std::make_unique<StartActions>(*m_session, *m_authStore, *m_droneStore, *m_droneLink, *m_router,
+                                                    *m_toasts);
+    m_startActions->run(options);
 }
 
 } // namespace pelmora

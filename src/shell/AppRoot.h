@@ -17,6 +17,7 @@ class AuthStore;
 class Clock;
 class CommonStore;
 class DroneFeed;
+class RouteEditor;
 class DroneLayer;
 class DroneLinkStore;
 class DroneStore;
@@ -26,6 +27,12 @@ class FieldLayer;
 class FieldStore;
 class ExamTrack;
 class TrainingSession;
+class ExamArchive;
+class PathPlanningStore;
+class PlanningRun;
+class RecordStore;
+class StudentStore;
+class ReturnTraining;
 class MainMenu;
 class MapServices;
 class NamedObjectRegistry;
@@ -35,6 +42,8 @@ class SecretStore;
 class SessionStore;
 class Settings;
 class SharedValues;
+class StartActions;
+struct StartOptions;
 class Stores;
 class Toasts;
 class UiBus;
@@ -52,6 +61,8 @@ public:
 
     // Loads the interface into the one window. False (with a reason) when the window cannot be made.
     bool start(QString *error);
+    // Carries out the command line's start options (link a drone, open a route) once signed in.
+    void runStartOptions(const StartOptions &options);
 
     // Names of the single instances in the order they were created.
     QStringList creationOrder() const { return m_creationOrder; }
@@ -94,6 +105,7 @@ private:
     std::unique_ptr<FieldLayer> m_fieldLayer;
     std::unique_ptr<DroneFeed> m_droneFeed;
     std::unique_ptr<DroneLayer> m_droneLayer;
+    std::unique_ptr<RouteEditor> m_routeEditor;
 
     // Created with the interface.
     std::unique_ptr<DroneStore> m_droneStore;
@@ -104,7 +116,14 @@ private:
     std::unique_ptr<ExamSession> m_examSession;
     std::unique_ptr<ExamTrack> m_examTrack;
     std::unique_ptr<TrainingSession> m_training;
+    std::unique_ptr<ExamArchive> m_examArchive;
+    std::unique_ptr<PathPlanningStore> m_pathPlanningStore;
+    std::unique_ptr<PlanningRun> m_planningRun;
+    std::unique_ptr<RecordStore> m_recordStore;
+    std::unique_ptr<StudentStore> m_studentStore;
+    std::unique_ptr<ReturnTraining> m_returnTraining;
     std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<StartActions> m_startActions;
     std::unique_ptr<Stores> m_stores;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

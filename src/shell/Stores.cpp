@@ -1,7 +1,13 @@
 #include "shell/Stores.h"
 
+#include "config/GcsSettingsPages.h"
+#include "config/RcInput.h"
+#include "config/VehicleSetupPage.h"
 #include "map/MapTypes.h"
 #include "practical/FieldForm.h"
+#include "planning/Countdown.h"
+#include "planning/QuestionForm.h"
+#include "planning/TaskTextModel.h"
 
 #include <QQmlEngine>
 
@@ -39,10 +45,29 @@ void registerQmlTypes()
     uncreatable<FieldLayer>("FieldLayer");
     uncreatable<FieldStore>("FieldStore");
     qmlRegisterType<FieldForm>("Pelmora", 1, 0, "FieldForm");
+    qmlRegisterType<ParamPage>("Pelmora", 1, 0, "ParamPage");
+    qmlRegisterType<FlightSettingsPage>("Pelmora", 1, 0, "FlightSettingsPage");
+    qmlRegisterType<BatterySettingsPage>("Pelmora", 1, 0, "BatterySettingsPage");
+    qmlRegisterType<VehicleSetupPage>("Pelmora", 1, 0, "VehicleSetupPage");
+    qmlRegisterType<RcInput>("Pelmora", 1, 0, "RcInput");
     uncreatable<ExamProgress>("ExamProgress");
     uncreatable<ExamSession>("ExamSession");
     uncreatable<ExamTrack>("ExamTrack");
     uncreatable<TrainingSession>("TrainingSession");
+    uncreatable<ExamRecorder>("ExamRecorder");
+    uncreatable<ExamRecordStore>("ExamRecordStore");
+    uncreatable<ExamReplay>("ExamReplay");
+    uncreatable<RecordStore>("RecordStore");
+    uncreatable<StudentStore>("StudentStore");
+    uncreatable<ReturnTraining>("ReturnTraining");
+    uncreatable<ReturnZones>("ReturnZones");
+    uncreatable<ReturnTrack>("ReturnTrack");
+    uncreatable<StudentQueue>("StudentQueue");
+    uncreatable<Countdown>("Countdown");
+    uncreatable<PathPlanningStore>("PathPlanningStore");
+    uncreatable<PlanningRun>("PlanningRun");
+    qmlRegisterType<QuestionForm>("Pelmora", 1, 0, "QuestionForm");
+    qmlRegisterType<TaskTextModel>("Pelmora", 1, 0, "TaskTextModel");
 }
 
 } // namespace pelmora

@@ -7,15 +7,24 @@
 #include "app/Toasts.h"
 #include "app/UiBus.h"
 #include "link/DroneLinkStore.h"
+#include "emergency/RecordStore.h"
+#include "emergency/ReturnTraining.h"
+#include "emergency/StudentStore.h"
 #include "map/DroneFeed.h"
 #include "map/MapServices.h"
 #include "map/NamedObjectRegistry.h"
+#include "map/RouteEditor.h"
+#include "planning/PathPlanningStore.h"
+#include "planning/PlanningRun.h"
 #include "practical/ExamProgress.h"
 #include "practical/ExamSession.h"
 #include "practical/ExamTrack.h"
 #include "practical/FieldLayer.h"
 #include "practical/FieldStore.h"
 #include "practical/TrainingSession.h"
+#include "practical/records/ExamRecordStore.h"
+#include "practical/records/ExamRecorder.h"
+#include "practical/records/ExamReplay.h"
 #include "service/AuthStore.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
@@ -42,6 +51,7 @@ class Stores : public QObject {
     Q_PROPERTY(pelmora::NamedObjectRegistry *registry MEMBER registry CONSTANT)
     Q_PROPERTY(pelmora::MapServices *mapServices MEMBER mapServices CONSTANT)
     Q_PROPERTY(pelmora::DroneFeed *droneFeed MEMBER droneFeed CONSTANT)
+    Q_PROPERTY(pelmora::RouteEditor *routeEditor MEMBER routeEditor CONSTANT)
     Q_PROPERTY(pelmora::VoicePrompter *voice MEMBER voice CONSTANT)
     Q_PROPERTY(pelmora::SessionStore *session MEMBER session CONSTANT)
     Q_PROPERTY(pelmora::AuthStore *auth MEMBER auth CONSTANT)
@@ -54,6 +64,14 @@ class Stores : public QObject {
     Q_PROPERTY(pelmora::ExamSession *examSession MEMBER examSession CONSTANT)
     Q_PROPERTY(pelmora::ExamTrack *examTrack MEMBER examTrack CONSTANT)
     Q_PROPERTY(pelmora::TrainingSession *training MEMBER training CONSTANT)
+    Q_PROPERTY(pelmora::ExamRecorder *examRecorder MEMBER examRecorder CONSTANT)
+    Q_PROPERTY(pelmora::ExamRecordStore *examRecords MEMBER examRecords CONSTANT)
+    Q_PROPERTY(pelmora::ExamReplay *examReplay MEMBER examReplay CONSTANT)
+    Q_PROPERTY(pelmora::PathPlanningStore *pathPlanningStore MEMBER pathPlanningStore CONSTANT)
+    Q_PROPERTY(pelmora::PlanningRun *planningRun MEMBER planningRun CONSTANT)
+    Q_PROPERTY(pelmora::RecordStore *recordStore MEMBER recordStore CONSTANT)
+    Q_PROPERTY(pelmora::StudentStore *studentStore MEMBER studentStore CONSTANT)
+    Q_PROPERTY(pelmora::ReturnTraining *returnTraining MEMBER returnTraining CONSTANT)
 public:
     using QObject::QObject;
 
@@ -67,6 +85,7 @@ public:
     NamedObjectRegistry *registry = nullptr;
     MapServices *mapServices = nullptr;
     DroneFeed *droneFeed = nullptr;
+    RouteEditor *routeEditor = nullptr;
     VoicePrompter *voice = nullptr;
     SessionStore *session = nullptr;
     AuthStore *auth = nullptr;
@@ -79,6 +98,14 @@ public:
     ExamSession *examSession = nullptr;
     ExamTrack *examTrack = nullptr;
     TrainingSession *training = nullptr;
+    ExamRecorder *examRecorder = nullptr;
+    ExamRecordStore *examRecords = nullptr;
+    ExamReplay *examReplay = nullptr;
+    PathPlanningStore *pathPlanningStore = nullptr;
+    PlanningRun *planningRun = nullptr;
+    RecordStore *recordStore = nullptr;
+    StudentStore *studentStore = nullptr;
+    ReturnTraining *returnTraining = nullptr;
 };
 
 // Makes every store type known to QML (uncreatable there: the composition root builds them), with

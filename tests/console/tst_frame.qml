@@ -15,10 +15,6 @@ Item {
         id: eduPanelComponent
         Item { width: 900; height: 700; property alias panel: p; EduPanel { id: p; anchors.fill: parent; stores: TestWorld.stores } }
     }
-    Component {
-        id: recordComponent
-        TrainingRecordView { stores: TestWorld.stores }
-    }
     QtObject {
         id: fakeAuth
         property bool isOpen: false
@@ -125,18 +121,6 @@ Item {
             compare(TestWorld.router.currentName, "TrainingRecordView")
             verify(tabs[3].active)
             verify(!tabs[0].active)
-        }
-
-        function test_trainingRecordPlaceholder() {
-            const r = createTemporaryObject(recordComponent, root)
-            verify(r)
-            let found = false
-            const walk = function (item) {
-                if (item.text === "功能待开放") found = true
-                for (let i = 0; i < item.children.length; ++i) walk(item.children[i])
-            }
-            walk(r)
-            verify(found)
         }
 
         function test_qrDialog() {

@@ -2,7 +2,8 @@
 // link, the station judges it with its ExamSession, and the stages, prompts and verdict must be those
 // pelmora-judge prints for the same recording. The station's clock moves to each recorded frame's
 // time as the frame arrives (as the judge's does), so the replay runs faster than recorded without
-// changing the judgement. Binaries from CTest: PELMORA_SIM, PELMORA_JUDGE.
+// changing the judgement. The station also keeps the exam: its record's timeline is what the judge
+// prints for the record's exported files. Binaries from CTest: PELMORA_SIM, PELMORA_JUDGE.
 #include "support/SimProcess.h"
 
 #include "app/ManualClock.h"
@@ -14,7 +15,11 @@
 #include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
 #include "practical/FlightJudge.h"
+#include "practical/records/ExamRecordDb.h"
+#include "practical/records/ExamRecordExport.h"
+#include "practical/records/ExamRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -221,6 +226,18 @@ private slots:
                 said = text;
         });
         ExamSession session(clock, link, field, progress);
+        QVERIFY(QDir().mkpath(m_dir.filePath(flight)));
+        ExamRecordDb kept(ExamRecordDb::fileIn(m_dir.filePath(flight)));
+        QVERIFY2(kept.isOpen(), qPrintable(kept.error()));
+        ExamRecorder recorder(clock, link, progress, &kept, [this] {
+            ExamRecordInfo i;
+            i.droneSn = kDrone;
+            QFile f(m_dir.filePath("field1.json"));
+            i.fieldJson = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return i;
+        });
+        connect(&session, &ExamSession::runningChanged, &recorder,
+                [&] { session.isRunning() ? recorder.sessionBegan() : recorder.sessionEnded(); });
         // The run ends right after the recording's last frame, as the judge's does.
         connect(socket, &RecordedTimeSocket::replayed, this, [&] { session.end(); });
         QSignalSpy replayed(socket, &RecordedTimeSocket::replayed);
@@ -232,6 +249,22 @@ private slots:
         live << "verdict: " + said;
         QCOMPARE(live, judged);
         QCOMPARE(link.badFrames(), 0);
+
+        // The kept exam, exported and judged again, gives its own timeline and verdict.
+        const QList<ExamRecordInfo> records = kept.list();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().verdict, verdict);
+        QCOMPARE(records.first().droneSn, kDrone);
+        QList<TimelineLine> timeline;
+        QVERIFY(kept.timeline(records.first().id, &timeline));
+        QStringList shown;
+        for (const TimelineLine &l : timeline)
+            shown << l.toString();
+        shown << "verdict: " + records.first().verdict;
+        const QString out = m_dir.filePath(flight + "-export");
+        QCOMPARE(ExamRecordExport::write(kept, records.first().id, out), QString());
+        QCOMPARE(run(qEnvironmentVariable("PELMORA_JUDGE"), {"--field", out + "/field.json", out + "/flight.jsonl"}, &code), shown);
+        QCOMPARE(withoutTimes(shown), judged);
         http("PUT", "/sim/drones/" + kDrone + "/flight", QJsonObject{{"flight", "ground"}});
     }
 };

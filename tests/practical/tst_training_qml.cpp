@@ -1,15 +1,9 @@
 // Qt Quick tests of the training screen over the real training chain (fake network, virtual time).
+#include "support/QuickWorld.h"
 #include "TrainingWorld.h"
 #include "app/Router.h"
 #include "map/NamedObjectRegistry.h"
-#include "shell/Stores.h"
-
-#include <QJSEngine>
-#include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
+#include "practical/records/ExamRecorder.h"
 
 namespace {
 
@@ -31,37 +25,32 @@ public:
         stores.examSession = &w.session;
         stores.examTrack = &w.track;
         stores.training = &w.training;
+        stores.examRecorder = &recorder;
+        // Followed but not kept: the fault points of "出错点".
+        connect(&w.session, &pelmora::ExamSession::runningChanged, &recorder,
+                [this] { w.session.isRunning() ? recorder.sessionBegan() : recorder.sessionEnded(); });
         w.fields.updateFieldDetail(w.record());
     }
     pelmora::Stores *storesObject() { return &stores; }
 
     Q_INVOKABLE void takeOffIntoSpin() { w.takeOffIntoSpin(); }
+    // Takes off away from the centre bucket and lets its minute run out: one fault point.
+    Q_INVOKABLE void missBucket()
+    {
+        w.hold(0, -3, 0, 0, 200);
+        w.hold(0, -3, 2, 0, 60500);
+    }
     Q_INVOKABLE bool examRunning() const { return w.session.isRunning(); }
 
     examtest::TrainingWorld w;
     pelmora::Router router;
     pelmora::NamedObjectRegistry registry;
+    pelmora::ExamRecorder recorder{w.clock, w.link, w.progress, nullptr, {}};
     pelmora::Stores stores;
-};
-
-class Setup : public QObject {
-    Q_OBJECT
-public slots:
-    void applicationAvailable()
-    {
-        pelmora::registerQmlTypes();
-        QJSEngine::setObjectOwnership(&m_world, QJSEngine::CppOwnership);
-        qmlRegisterSingletonType<QObject>("Pelmora", 1, 0, "ScreenWorld",
-                                          [this](QQmlEngine *, QJSEngine *) -> QObject * { return &m_world; });
-    }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
-
-private:
-    ScreenWorld m_world;
 };
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(training, Setup)
+PELMORA_QUICK_TEST_MAIN(training, ScreenWorld, "Pelmora", "ScreenWorld")
 
 #include "tst_training_qml.moc"

@@ -31,11 +31,19 @@ Item {
             mapServices: app.stores.mapServices
             registry: app.stores.registry
         }
-        toolColumn: MapToolbar {
-            drone: app.stores.droneFeed
-            registry: app.stores.registry
-            onToast: function (kind, text) { app.stores.toasts.show(kind, text) }
-        }
+        toolColumn: [
+            RouteDrawTools {
+                editor: app.stores.routeEditor
+                bus: app.stores.bus
+                toasts: app.stores.toasts
+                registry: app.stores.registry
+            },
+            MapToolbar {
+                drone: app.stores.droneFeed
+                registry: app.stores.registry
+                onToast: function (kind, text) { app.stores.toasts.show(kind, text) }
+            }
+        ]
     }
 
     // The exam track's line and the training's rotation lock, for the application's life.

@@ -1,28 +1,33 @@
 import QtQuick
 import Pelmora
 
-// The training-record page: not open yet.
+// The training-record page: the kept exams, or the replay of the one opened.
 Item {
+    id: view
     required property Stores stores
+    readonly property ExamReplay replay: stores.examReplay
     width: parent ? parent.width : 300
-    implicitHeight: 220
+    implicitHeight: replay.recordId !== 0 ? replayPanel.implicitHeight : list.implicitHeight
 
-    BoxM2 {
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 30
-        width: Math.min(parent.width, 260)
-        height: 160
-        Column {
-            anchors.centerIn: parent
-            spacing: 12
-            Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "playback"; size: 40; opacity: 0.6 }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "功能待开放"
-                color: Qt.rgba(1, 1, 1, 0.75)
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-            }
+    ExamRecordList {
+        id: list
+        visible: view.replay.recordId === 0
+        records: view.stores.examRecords
+        onOpenRecord: function (id) {
+            if (!view.replay.open(id))
+                view.stores.toasts.error("无法打开这条训练记录")
         }
     }
+    Loader {
+        id: replayPanel
+        width: parent.width
+        active: view.replay.recordId !== 0
+        sourceComponent: ExamReplayPanel {
+            replay: view.replay
+            registry: view.stores.registry
+            onBack: view.replay.close()
+        }
+    }
+    Component.onCompleted: stores.examRecords.refresh()
+    Component.onDestruction: replay.close()
 }

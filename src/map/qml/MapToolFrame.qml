@@ -7,8 +7,9 @@ Item {
     id: frame
     default property alias content: holder.data
     property bool cutBottomRight: true
+    property real minimumHeight: 110
     implicitWidth: 34
-    implicitHeight: Math.max(110, holder.childrenRect.height + 24)
+    implicitHeight: Math.max(minimumHeight, holder.childrenRect.height + 24)
     width: implicitWidth
     height: implicitHeight
 

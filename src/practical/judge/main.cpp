@@ -1,10 +1,11 @@
 // pelmora-judge: re-judges a recorded practical-flight exam.
-//   pelmora-judge --field FIELD.json FLIGHT.jsonl
+//   pelmora-judge --field FIELD.json FLIGHT.jsonl   (also --help, --version)
 // Prints "<ms> stage <text>" and "<ms> prompt <text>" lines and a last "verdict: ..." line.
 // Exit code 0 whenever the input could be read, 2 otherwise (with a message on stderr).
 
 #include "practical/FlightJudge.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -36,22 +37,42 @@ bool readFile(const QString &path, QByteArray *data, QString *error)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QCoreApplication::setApplicationName(QStringLiteral("pelmora-judge"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Re-judges a recorded practical-flight exam as the station judges it live.\n"
+        "Prints \"<ms> stage <text>\" and \"<ms> prompt <text>\" lines and a last \"verdict: ...\" line."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption fieldOption(QStringLiteral("field"), QStringLiteral("The training field (JSON)."),
+                                         QStringLiteral("FIELD.json"));
+    parser.addOption(fieldOption);
+    parser.addPositionalArgument(QStringLiteral("FLIGHT.jsonl"), QStringLiteral("The recorded link frames, one JSON object a line."));
     const QString usage = QStringLiteral("usage: pelmora-judge --field FIELD.json FLIGHT.jsonl");
-    if (args.size() != 3 || args.at(0) != QStringLiteral("--field"))
+    if (!parser.parse(app.arguments()))
+        return fail(parser.errorText() + QLatin1Char('\n') + usage);
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+    const QStringList flight = parser.positionalArguments();
+    if (!parser.isSet(fieldOption) || flight.size() != 1)
         return fail(usage);
+    const QString fieldPath = parser.value(fieldOption);
+    const QString flightPath = flight.first();
 
     QString error;
     QByteArray fieldJson;
     QByteArray flightLines;
-    if (!readFile(args.at(1), &fieldJson, &error) || !readFile(args.at(2), &flightLines, &error))
+    if (!readFile(fieldPath, &fieldJson, &error) || !readFile(flightPath, &flightLines, &error))
         return fail(error);
     pelmora::JudgeField field;
     QList<pelmora::RecordedFrame> frames;
     if (!pelmora::FlightJudge::parseField(fieldJson, &field, &error))
-        return fail(args.at(1) + QStringLiteral(": ") + error);
+        return fail(fieldPath + QStringLiteral(": ") + error);
     if (!pelmora::FlightJudge::parseFlight(flightLines, &frames, &error))
-        return fail(args.at(2) + QStringLiteral(": ") + error);
+        return fail(flightPath + QStringLiteral(": ") + error);
 
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);

@@ -1,10 +1,11 @@
 import QtQuick
 import Pelmora
 
-// The danger-themed confirmation of deleting a field, laid over its host (the "interlayer"):
+// The danger-themed confirmation of deleting a field (or, with another question, a record), laid over its host (the "interlayer"):
 // "操作确认" / "确认删除这个场地？". The owner closes it.
 Item {
     id: confirm
+    property string question: "确认删除这个场地？"
     signal accepted()
     signal rejected()
 
@@ -35,7 +36,7 @@ Item {
         }
         Text {
             anchors.centerIn: parent
-            text: "确认删除这个场地？"
+            text: confirm.question
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: 14

@@ -3,17 +3,20 @@ import Pelmora
 
 // The practical-flight training screen, over the map: opens the training for the route's field when
 // it is created and closes it when it goes. A column at the right edge shows the exit button, the
-// exam stage, the last prompt and the fault points; the space between lets pointer input through
-// to the map.
+// exam stage, the last prompt and the fault points (time into the exam and failure text, each also
+// a numbered marker on the map); the space between lets pointer input through to the map.
 Item {
     id: screen
     objectName: "praxisFlightTrain"
     required property Stores stores
     readonly property ExamProgress progress: stores.examProgress
+    readonly property ExamRecorder recorder: stores.examRecorder
     property int opening: 0
 
     Component.onCompleted: opening = stores.training.open(stores.router.params.id)
     Component.onDestruction: stores.training.close(opening)
+
+    FaultMarkers { registry: screen.stores.registry; faults: screen.recorder.faults }
 
     // A panel of the column: takes the pointer input that falls on it.
     component Shield: MouseArea {
@@ -85,9 +88,24 @@ Item {
                 title: "出错点"
                 icon: "mistake"
                 width: 310
-                PanelText {
-                    objectName: "mistakeText"
-                    text: "N/A"
+                Column {
+                    width: 280
+                    spacing: 4
+                    PanelText {
+                        objectName: "mistakeText"
+                        visible: screen.recorder.faults.length === 0
+                        text: "N/A"
+                    }
+                    Repeater {
+                        model: screen.recorder.faults
+                        PanelText {
+                            required property var modelData
+                            objectName: "mistakeEntry"
+                            horizontalAlignment: Text.AlignLeft
+                            font.pixelSize: 14
+                            text: modelData.n + ". " + modelData.time + "  " + modelData.text
+                        }
+                    }
                 }
             }
         }

@@ -41,6 +41,20 @@ Item {
             verify(!ScreenWorld.stores.training.rotationLocked)
         }
 
+        // Runs last (by name): the exam progress keeps its last prompt.
+        function test_theFaultPointsAreListed() {
+            const screen = createTemporaryObject(screenComponent, root)
+            ScreenWorld.missBucket()
+            const faults = ScreenWorld.stores.examRecorder.faults
+            compare(faults.length, 1)
+            verify(!findChild(screen, "mistakeText").visible)
+            const entry = findChild(screen, "mistakeEntry")
+            compare(entry.text, "1. " + faults[0].time + "  操作失败，进入中心桶已超时")
+            verify(!isNaN(faults[0].lng) && !isNaN(faults[0].lat))
+            screen.destroy()
+            wait(0)
+        }
+
         function test_layout_data() {
             return [ { tag: "stage", name: "stagePanel" }, { tag: "prompt", name: "promptPanel" },
                      { tag: "mistake", name: "mistakePanel" }, { tag: "exit", name: "exitTraining" } ]

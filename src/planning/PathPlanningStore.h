@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFuture>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QVariant>
+
+namespace pelmora {
+
+class RestClient;
+
+// Route-planning questions of the service: the question list and the detail last fetched, the
+// template list and the template details fetched so far (kept for the process). The C++
+// operations return futures; QML calls the same names and gets Promises rejected with the
+// service's error (`msg`, `code`). Lists keep their content when a fetch fails.
+class PathPlanningStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QJsonArray list READ list NOTIFY listChanged)
+    Q_PROPERTY(QJsonObject detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(QJsonArray tempList READ tempList NOTIFY tempListChanged)
+    // Template details by id (as text).
+    Q_PROPERTY(QJsonObject tempDetails READ tempDetails NOTIFY tempDetailsChanged)
+public:
+    static const QStringList &questionKeys();
+    static const QStringList &answerKeys();
+
+    explicit PathPlanningStore(RestClient &rest, QObject *parent = nullptr);
+
+    QJsonArray list() const { return m_list; }
+    QJsonObject detail() const { return m_detail; }
+    QJsonArray tempList() const { return m_tempList; }
+    QJsonObject tempDetails() const { return m_tempDetails; }
+
+    QFuture<QJsonArray> requestTempList();
+    QFuture<QJsonObject> requestTempDetail(const QVariant &id);
+    QFuture<QJsonArray> requestQuestionList();
+    QFuture<QJsonObject> requestQuestionDetail(const QVariant &id);
+    QFuture<void> createQuestion(const QJsonObject &question);
+    // Completes with the whole envelope of the reply.
+    QFuture<QJsonObject> createAnswer(const QJsonObject &answer);
+
+    // QML forms.
+    Q_INVOKABLE QJSValue getPathPlanningTempList();
+    Q_INVOKABLE QJSValue getPathPlanningTempDetail(const QJSValue &id);
+    Q_INVOKABLE QJSValue getPathPlanningExamQuestionList();
+    Q_INVOKABLE QJSValue getPathPlanningExamQuestionDetail(const QJSValue &id);
+    Q_INVOKABLE QJSValue createPathPlanningExamQuestion(const QJSValue &question);
+
+signals:
+    void listChanged();
+    void detailChanged();
+    void tempListChanged();
+    void tempDetailsChanged();
+
+private:
+    RestClient &m_rest;
+    QJsonArray m_list;
+    QJsonObject m_detail;
+    QJsonArray m_tempList;
+    QJsonObject m_tempDetails;
+};
+
+} // namespace pelmora

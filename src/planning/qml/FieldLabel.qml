@@ -1,0 +1,12 @@
+import QtQuick
+import Pelmora
+
+// The label of a form line: 80 wide, vertically centred on a 32-high field.
+Text {
+    width: 80
+    height: 32
+    verticalAlignment: Text.AlignVCenter
+    color: Theme.text
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+}

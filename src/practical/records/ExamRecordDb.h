@@ -1,0 +1,75 @@
+#pragma once
+
+#include "practical/records/ExamRecord.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSqlError;
+
+namespace pelmora {
+
+// The SQLite file of kept exams (Qt Sql). The station opens it for writing: a file that is not a
+// record database (corrupted, or another program's) is moved aside, never deleted, and a fresh one
+// is made in its place. pelmora-records opens it read-only and changes nothing.
+class ExamRecordDb {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+    enum class Write { Ok, DiskFull, Failed };
+
+    explicit ExamRecordDb(const QString &path, Mode mode = Mode::ReadWrite);
+    ~ExamRecordDb();
+    ExamRecordDb(const ExamRecordDb &) = delete;
+    ExamRecordDb &operator=(const ExamRecordDb &) = delete;
+
+    // The database file in the station's data folder.
+    static QString fileIn(const QString &dataFolder);
+
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_path; }
+    // Why the file could not be opened, or why the last operation failed.
+    QString error() const { return m_error; }
+    // Where an unreadable file was moved at opening; empty when none was.
+    QString movedAside() const { return m_movedAside; }
+
+    // A new record; its id, or 0 when it could not be written.
+    qint64 create(const ExamRecordInfo &info, Write *result = nullptr);
+    // Adds the batch's rows and replaces the duration and verdict, in one transaction.
+    Write append(qint64 id, const RecordBatch &batch);
+    bool remove(qint64 id);
+
+    // Newest first.
+    QList<ExamRecordInfo> list();
+    std::optional<ExamRecordInfo> info(qint64 id);
+    // In recorded order; false when the rows cannot be read.
+    bool timeline(qint64 id, QList<TimelineLine> *lines);
+    bool faults(qint64 id, QList<FaultPoint> *points);
+    bool frames(qint64 id, QList<RecordedFrame> *frames);
+
+    // Caps the file at this many pages: later writes fail as on a full disk (for tests).
+    void limitPages(int pages);
+
+private:
+    bool openFile(Mode mode);
+    // Whether the open file is ours; makes the schema in an empty one.
+    enum class Check { Ours, NotOurs, Unavailable };
+    Check checkOrInit(bool mayWrite);
+    bool moveAside();
+    void closeConnection();
+    Write fail(const QSqlError &e);
+
+    struct Statements;
+    // The recorder's inserts, prepared once.
+    Statements &statements();
+
+    QString m_path;
+    QString m_connection;
+    std::unique_ptr<Statements> m_statements;
+    bool m_open = false;
+    QString m_error;
+    QString m_movedAside;
+};
+
+} // namespace pelmora

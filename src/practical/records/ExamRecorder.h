@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "practical/records/ExamRecord.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <functional>
+
+namespace pelmora {
+
+class DroneLinkStore;
+class ExamProgress;
+class ExamRecordDb;
+
+// Keeps every exam of the live exam session: from the first stage or prompt after 空闲中 to the
+// return to 空闲中 (or the session's end, which leaves it "未完成"). A record holds the link frames
+// from shortly before the take-off (so pelmora-judge sees the same take-off), the timeline in
+// pelmora-judge's lines with times from the first kept frame, the verdict and the fault points (each
+// failure prompt at the last telemetry position). Rows are written in one transaction per second, so
+// a crash loses at most the last second. A failed write stops storing (a warning, once per exam);
+// the exam itself and the fault list go on.
+class ExamRecorder : public QObject {
+    Q_OBJECT
+    // The current (or last) exam's fault points, see FaultPoint::toVariant.
+    Q_PROPERTY(QVariantList faults READ faults NOTIFY faultsChanged)
+public:
+    static constexpr qint64 kFlushMs = 1000;
+    static constexpr qint64 kPreRollMs = 2000;
+    // Drone, people and field of an exam beginning now.
+    using Context = std::function<ExamRecordInfo()>;
+    // Wall time in ms since the epoch.
+    using WallClock = std::function<qint64()>;
+
+    // db may be null or closed: exams are then followed but not kept.
+    ExamRecorder(Clock &clock, DroneLinkStore &link, ExamProgress &progress, ExamRecordDb *db, Context context,
+                 QObject *parent = nullptr);
+    ~ExamRecorder() override;
+
+    void setWallClock(WallClock wall) { m_wall = std::move(wall); }
+
+    QVariantList faults() const;
+    bool inExam() const { return m_inExam; }
+    // The record being written; 0 when none is.
+    qint64 recordId() const { return m_recordId; }
+
+    // The live exam session's run began resp. ended.
+    void sessionBegan();
+    void sessionEnded();
+
+    static bool isFailurePrompt(const QString &text) { return text.startsWith(QStringLiteral("操作失败")); }
+
+signals:
+    void faultsChanged();
+    // A kept exam began or ended.
+    void recordsChanged();
+    void warning(const QString &text);
+
+private:
+    void onFrame(const QString &text);
+    void onStage();
+    void onPrompt(const QString &text);
+    void onPosition();
+    void startExam();
+    void finishExam();
+    void addLine(const QString &kind, const QString &text);
+    qint64 sinceOrigin() const;
+    void flush();
+    void stopStoring(int write);
+
+    Clock &m_clock;
+    DroneLinkStore &m_link;
+    ExamProgress &m_progress;
+    ExamRecordDb *m_db;
+    Context m_context;
+    WallClock m_wall;
+    bool m_session = false;
+    bool m_inExam = false;
+    qint64 m_origin = 0;
+    qint64 m_recordId = 0;
+    QList<RecordedFrame> m_preRoll; // clock times
+    RecordBatch m_pending;          // times since m_origin
+    QString m_verdict;
+    QList<FaultPoint> m_faults;
+    double m_lastLng = 0, m_lastLat = 0, m_lastHeight = 0;
+    bool m_hasLast = false;
+    TimerHandle m_flushTimer;
+};
+
+} // namespace pelmora

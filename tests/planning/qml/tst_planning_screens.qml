@@ -1,0 +1,170 @@
+import QtQuick
+import QtTest
+import Pelmora
+import PlanningTest
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    MapView {
+        id: map
+        anchors.fill: parent
+        services: PlanningWorld.stores.mapServices
+        registry: PlanningWorld.stores.registry
+        center: Qt.point(118.8, 32.05)
+    }
+    Item { id: host; anchors.fill: parent }
+
+    Component {
+        id: listComponent
+        GcsPlanningView { width: 340; stores: PlanningWorld.stores }
+    }
+    Component {
+        id: configComponent
+        PathPlanningConfig { anchors.fill: parent; stores: PlanningWorld.stores }
+    }
+    Component {
+        id: sideComponent
+        PathPlanningTrain { anchors.fill: parent; stores: PlanningWorld.stores }
+    }
+
+    TestCase {
+        name: "PlanningScreens"
+        when: windowShown
+
+        function initTestCase() {
+            ConsoleLayers.modalHost = host
+            PlanningWorld.stores.routeEditor.init(map)
+        }
+        function init() {
+            PlanningWorld.stores.routeEditor.reset()
+            PlanningWorld.clearToasts()
+        }
+        function openRun(student) {
+            PlanningWorld.signIn(student)
+            PlanningWorld.stores.router.navigate("/edu/gcs-planning/4/train")
+            return createTemporaryObject(configComponent, host)
+        }
+        // findChild does not look inside a Flickable's content.
+        function deepFind(item, name) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const c = item.children[i]
+                const found = c.objectName === name ? c : deepFind(c, name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function test_listForStudentsAndTeachers_data() {
+            return [{ tag: "teacher", student: false }, { tag: "student", student: true }]
+        }
+        function test_listForStudentsAndTeachers(data) {
+            PlanningWorld.signIn(data.student)
+            const view = createTemporaryObject(listComponent, host)
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions", 200, { "data": { "records": [] } }))
+            compare(findChild(view, "createQuestion").parent.visible, !data.student)
+            verify(findChild(view, "emptyQuestions").visible)
+        }
+
+        function test_editorTypesAndRefusesIncomplete() {
+            PlanningWorld.signIn(false)
+            const view = createTemporaryObject(listComponent, host)
+            PlanningWorld.respond("/train/v1/routePlanQuestions", 200, { "data": { "records": [] } })
+            PlanningWorld.stores.bus.emit("showModal@gcsPlanningEditor")
+            verify(PlanningWorld.respond("/train/v1/routeTemplates", 200, { "data": [{ "id": 1, "title": "矩形闭合航线" }] }))
+            tryVerify(() => deepFind(host, "templateRow"))
+            const row = deepFind(host, "templateRow")
+            // The dialog unfolds first.
+            tryVerify(() => row.mapToItem(root, row.width, row.height).y - row.mapToItem(root, 0, 0).y === row.height)
+            mouseClick(row)
+            verify(PlanningWorld.respond("/train/v1/routeTemplates/1", 200, { "data": PlanningWorld.rectangle() }))
+            tryVerify(() => deepFind(host, "param_n1") && deepFind(host, "param_n1").visible)
+            const n1 = deepFind(host, "param_n1")
+            compare(n1.text, "4")
+            verify(deepFind(host, "method_m1").visible)
+            compare(deepFind(host, "method_m1").currentText, "停止转弯")
+
+            n1.forceActiveFocus()
+            n1.selectAll()
+            keyClick(Qt.Key_Delete)
+            compare(view.editor.form.param.n1, "")
+            keyClick("1"); keyClick("2")
+            compare(view.editor.form.param.n1, 12)
+            keyClick("."); keyClick("5")
+            compare(view.editor.form.param.n1, "12.5")
+            n1.selectAll()
+            keyClick(Qt.Key_Delete)
+
+            view.editor.form.setPeriodText("2026-03-01", "2026-03-02")
+            mouseClick(deepFind(host, "submitQuestion"))
+            compare(PlanningWorld.toasts, ["error:请将考题填写完整"])
+            compare(PlanningWorld.pending("/train/v1/routePlanQuestions"), 0)
+
+            // Opening again fetches the template list no more.
+            view.editor.close()
+            PlanningWorld.stores.bus.emit("showModal@gcsPlanningEditor")
+            compare(PlanningWorld.pending("/train/v1/routeTemplates"), 0)
+            view.editor.close()
+        }
+
+        function test_phasesInVirtualTime() {
+            const view = openRun(true)
+            const reading = findChild(view, "readingBar")
+            const answering = findChild(view, "answeringBar")
+            verify(reading.visible && !answering.visible)
+            compare(findChild(reading, "countdownDigits").text, "01∶00")
+            PlanningWorld.advance(60000)
+            verify(!reading.visible && answering.visible)
+            compare(findChild(answering, "countdownDigits").text, "06∶00")
+            PlanningWorld.advance(1000)
+            compare(findChild(answering, "countdownDigits").text, "05∶59")
+            PlanningWorld.advance(359000)
+            compare(PlanningWorld.toasts, ["error:时间到，请提交答题"])
+        }
+
+        function test_panelLegsAndClosing() {
+            const view = openRun(true)
+            PlanningWorld.drawRoute(2)
+            verify(view.panelVisible) // the first waypoint asks for the panel
+            compare(view.legs.length, 2)
+            verify(findChild(view, "configForm").enabled)
+            const sw = findChild(view, "closedSwitch")
+            mouseClick(sw)
+            compare(PlanningWorld.toasts, ["error:航点数必须在2个以上"])
+            verify(!sw.checked)
+            PlanningWorld.drawRoute(3)
+            mouseClick(sw)
+            verify(sw.checked && PlanningWorld.stores.routeEditor.isClosed)
+            compare(view.legs.length, 3) // the leg back to waypoint 1 is not listed
+            PlanningWorld.stores.bus.emit("show-planning-path-config", false)
+            verify(!view.panelVisible)
+            PlanningWorld.stores.bus.emit("show-planning-path-config")
+            verify(view.panelVisible)
+        }
+
+        function test_teacherCannotSubmit() {
+            const view = openRun(false)
+            PlanningWorld.drawRoute(2)
+            const submit = findChild(view, "submitAnswer")
+            compare(submit.text, "教员不可提交")
+            verify(!submit.enabled)
+        }
+
+        function test_exitRule() {
+            PlanningWorld.signIn(true)
+            PlanningWorld.stores.router.navigate("/edu/gcs-planning/4/train")
+            const run = createTemporaryObject(configComponent, host)
+            const side = createTemporaryObject(sideComponent, host)
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions/4", 200,
+                                         { "data": { "id": 4, "content": PlanningWorld.rectangle().content, "param": PlanningWorld.rectangle().param } }))
+            verify(findChild(side, "questionPanel").visible)
+            PlanningWorld.drawRoute(2)
+            mouseClick(findChild(side, "exitPlanning"))
+            compare(PlanningWorld.toasts, ["warning:请完成答题"])
+            compare(PlanningWorld.stores.router.currentPath, "/edu/gcs-planning/4/train")
+        }
+    }
+}

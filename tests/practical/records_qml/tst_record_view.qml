@@ -1,0 +1,86 @@
+import QtQuick
+import QtTest
+import Pelmora
+import RecordsTest
+
+Item {
+    id: root
+    width: 800
+    height: 800
+
+    Component {
+        id: viewComponent
+        TrainingRecordView { width: 360; stores: RecordsWorld.stores }
+    }
+
+    TestCase {
+        name: "TrainingRecordView"
+        when: windowShown
+
+        function initTestCase() {
+            RecordsWorld.keepTwoExams()
+        }
+        function cards(view) {
+            const out = []
+            const walk = function (item) {
+                for (let i = 0; i < item.children.length; ++i) {
+                    if (item.children[i].objectName === "recordCard")
+                        out.push(item.children[i])
+                    walk(item.children[i])
+                }
+            }
+            walk(view)
+            return out
+        }
+
+        function test_1_listNewestFirstAndFilters() {
+            const view = createTemporaryObject(viewComponent, root)
+            const shown = cards(view)
+            compare(shown.length, 2)
+            compare(shown[0].modelData.student, "韩梅梅")
+            compare(shown[0].modelData.verdict, "考试未通过")
+            compare(shown[1].modelData.verdict, "考试通过")
+            RecordsWorld.stores.examRecords.verdictFilter = "考试通过"
+            compare(cards(view).length, 1)
+            RecordsWorld.stores.examRecords.verdictFilter = ""
+            compare(cards(view).length, 2)
+        }
+
+        function test_2_replayOpensAndPlays() {
+            const view = createTemporaryObject(viewComponent, root)
+            mouseClick(findChild(cards(view)[0], "replayRecord"))
+            const replay = RecordsWorld.stores.examReplay
+            verify(replay.recordId !== 0)
+            const stage = findChild(view, "replayStage")
+            compare(stage.text, "空闲中")
+            compare(findChild(view, "replayFault").opacity, 0.5)
+            mouseClick(findChild(view, "speed16"))
+            compare(replay.speed, 16)
+            mouseClick(findChild(view, "playPause"))
+            verify(replay.playing)
+            RecordsWorld.advance(5000)
+            compare(replay.position, 80000)
+            verify(replay.track.length > 0)
+            verify(findChild(view, "replayClock").text.startsWith("01:20 / "))
+            mouseClick(findChild(view, "backToList"))
+            compare(replay.recordId, 0)
+            verify(!replay.playing)
+        }
+
+        function test_3_deleteAsksFirst() {
+            const view = createTemporaryObject(viewComponent, root)
+            compare(cards(view).length, 2)
+            mouseClick(findChild(cards(view)[1], "deleteRecord"))
+            const top = root.Window.window.contentItem
+            const dialog = findChild(top, "deleteConfirm")
+            verify(dialog)
+            mouseClick(findChild(dialog, "cancelDelete"))
+            compare(RecordsWorld.recordCount(), 2)
+            mouseClick(findChild(cards(view)[1], "deleteRecord"))
+            mouseClick(findChild(findChild(top, "deleteConfirm"), "confirmDelete"))
+            compare(RecordsWorld.recordCount(), 1)
+            compare(cards(view).length, 1)
+            compare(cards(view)[0].modelData.student, "韩梅梅")
+        }
+    }
+}
