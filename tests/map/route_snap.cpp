@@ -2,30 +2,21 @@
 // world of RouteQmlWorld.h and writes it as a PNG. For looking; not a test.
 #include "RouteQmlWorld.h"
 #include "TileStub.h"
-#include "shell/Stores.h"
-#include "support/SceneSnap.h"
 
-#include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
+#include "support/WorldSnap.h"
 
-Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
+namespace {
+// The route world over its own tile service.
+struct Tiles {
+    testsupport::TileStub stub;
+};
+struct TiledRouteWorld : Tiles, RouteWorld {
+    TiledRouteWorld() : RouteWorld(stub.urlTemplate()) { }
+};
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: route_snap SCENE.qml OUT.png\n");
-        return 2;
-    }
-    testsupport::TileStub tiles;
-    RouteWorld world(tiles.urlTemplate());
-    pelmora::registerQmlTypes();
-    QJSEngine::setObjectOwnership(&world, QJSEngine::CppOwnership);
-    qmlRegisterSingletonInstance("RouteTest", 1, 0, "RouteWorld", &world);
-    return testsupport::snapScene(app, argv[1], argv[2], QSize(1280, 800), QColor(QStringLiteral("#081025")));
+    return testsupport::snapWorldMain(argc, argv, {"RouteTest", "RouteWorld"},
+                                      [](int, char **) { return std::make_unique<TiledRouteWorld>(); });
 }

@@ -2,30 +2,14 @@
 // FieldQmlWorld.h (a teacher, or a student) and writes it as a PNG. For looking; not a test.
 #include "FieldQmlWorld.h"
 
-#include "support/SceneSnap.h"
-
-#include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
+#include "support/WorldSnap.h"
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: field_snap SCENE.qml OUT.png [student]\n");
-        return 2;
-    }
-    fieldtest::FieldWorld world;
-    pelmora::registerQmlTypes();
-    QJSEngine::setObjectOwnership(&world, QJSEngine::CppOwnership);
-    qmlRegisterSingletonInstance("FieldTest", 1, 0, "FieldWorld", &world);
-    world.signIn(argc > 3 && qstrcmp(argv[3], "student") == 0);
-
-    return testsupport::snapScene(app, argv[1], argv[2], QSize(400, 860), QColor(QStringLiteral("#081025")));
+    return testsupport::snapWorldMain(argc, argv, {"FieldTest", "FieldWorld", QSize(400, 860), " [student]"},
+                                      [](int argc, char **argv) {
+                                          auto world = std::make_unique<fieldtest::FieldWorld>();
+                                          world->signIn(argc > 3 && qstrcmp(argv[3], "student") == 0);
+                                          return world;
+                                      });
 }
