@@ -4,6 +4,7 @@
 // compass, level and RC calibrations and a motor test run through as the set-up pages see them.
 
 #include "support/SimProcess.h"
+#include "support/SimRequest.h"
 
 #include "app/QtClock.h"
 #include "app/Toasts.h"
@@ -37,16 +38,7 @@ class TestConfigSim : public QObject {
 
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
     {
-        QUrl url = m_sim->baseUrl();
-        url.setPath(path);
-        QNetworkRequest req(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson());
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(kWaitMs);
-        reply->deleteLater();
-        return QJsonDocument::fromJson(reply->readAll()).object();
+        return testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, QJsonDocument(body).toJson(), kWaitMs);
     }
 
     // A link to the demo drone, open with the vehicle's identity and state known.

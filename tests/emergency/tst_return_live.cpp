@@ -3,6 +3,7 @@
 // service's judging drives the exercise: the black screen, the spoken prompts, the reappearance or
 // the time-out failure, the queue moving on and the counts of today's records.
 #include "support/SimProcess.h"
+#include "support/SimRequest.h"
 
 #include "app/ManualClock.h"
 #include "app/Toasts.h"
@@ -70,16 +71,7 @@ class TstReturnLive : public QObject {
 
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
     {
-        QUrl url = m_sim->baseUrl();
-        url.setPath(path);
-        QNetworkRequest req(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson());
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(kWaitMs);
-        reply->deleteLater();
-        return QJsonDocument::fromJson(reply->readAll()).object();
+        return testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, QJsonDocument(body).toJson(), kWaitMs);
     }
 
     QVariantMap row(int i) const { return m_training->queue()->rows().value(i).toMap(); }

@@ -3,6 +3,7 @@
 // virtual time: the link's timers run on a manual clock, the sockets are real).
 
 #include "support/SimProcess.h"
+#include "support/SimRequest.h"
 
 #include "app/ManualClock.h"
 #include "app/QtClock.h"
@@ -68,16 +69,7 @@ class TestLinkIntegration : public QObject {
 
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
     {
-        QUrl url = m_sim->baseUrl();
-        url.setPath(path);
-        QNetworkRequest req(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson());
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(kWaitMs);
-        reply->deleteLater();
-        return QJsonDocument::fromJson(reply->readAll()).object();
+        return testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, QJsonDocument(body).toJson(), kWaitMs);
     }
 
     template <typename T>

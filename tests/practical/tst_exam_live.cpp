@@ -5,6 +5,7 @@
 // changing the judgement. The station also keeps the exam: its record's timeline is what the judge
 // prints for the record's exported files. Binaries from CTest: PELMORA_SIM, PELMORA_JUDGE.
 #include "support/SimProcess.h"
+#include "support/SimRequest.h"
 
 #include "app/ManualClock.h"
 #include "geo/Gcj02.h"
@@ -114,17 +115,7 @@ class TstExamLive : public QObject {
 
     QJsonObject http(const QByteArray &verb, const QString &path, const QByteArray &body = {})
     {
-        QUrl url = m_sim->baseUrl();
-        url.setPath(path.section('?', 0, 0));
-        url.setQuery(path.section('?', 1));
-        QNetworkRequest req(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(kWaitMs);
-        reply->deleteLater();
-        return QJsonDocument::fromJson(reply->readAll()).object();
+        return testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, body, kWaitMs);
     }
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body)
     {

@@ -1,6 +1,7 @@
 // The drone link of pelmora-sim over real sockets: access rules, opening rule, messages, commands,
 // fault modes. Waits only on socket signals.
 #include "support/SimProcess.h"
+#include "support/SimRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,19 +119,7 @@ class TstSimLink : public QObject {
     }
     QJsonObject send(const QByteArray &verb, const QString &path, const QByteArray &body, const testsupport::SimProcess *sim = nullptr)
     {
-        QUrl url = (sim ? sim : m_sim.get())->baseUrl();
-        url.setPath(path.section('?', 0, 0));
-        url.setQuery(path.section('?', 1));
-        QNetworkRequest req(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!m_token.isEmpty())
-            req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, verb, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(kWaitMs);
-        reply->deleteLater();
-        return QJsonDocument::fromJson(reply->readAll()).object();
+        return testsupport::simRequest(m_nam, (sim ? sim : m_sim.get())->baseUrl(), verb, path, body, kWaitMs, m_token);
     }
     QUrl linkUrl(const QString &sn, const QString &token) const
     {
