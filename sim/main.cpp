@@ -13,6 +13,7 @@
 #include "school/School.h"
 #include "school/SimSettings.h"
 #include "server/SimServer.h"
+#include "server/TlsFiles.h"
 #include "tiles/TileRoutes.h"
 
 #include <QCommandLineParser>
@@ -22,6 +23,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,6 +116,10 @@ int main(int argc, char *argv[])
                       QStringLiteral("ms"), QStringLiteral("3000")});
     parser.addOption({QStringLiteral("replay"), QStringLiteral("Drone SN flies the recorded flight FILE (repeatable)."),
                       QStringLiteral("SN=FILE")});
+    parser.addOption({QStringLiteral("tls-cert"),
+                      QStringLiteral("Serve HTTPS and WSS with the PEM certificate (and chain) in FILE; needs --tls-key."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("tls-key"), QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE")});
     parser.process(app);
 
     installQuitOnSignals(app);
@@ -122,6 +128,22 @@ int main(int argc, char *argv[])
     if (dataDir.isEmpty()) {
         std::fprintf(stderr, "pelmora-sim: --data is required\n");
         return 2;
+    }
+    // TLS files are checked before any state is touched.
+    const QString tlsCert = parser.value(QStringLiteral("tls-cert"));
+    const QString tlsKey = parser.value(QStringLiteral("tls-key"));
+    if (tlsCert.isEmpty() != tlsKey.isEmpty()) {
+        std::fprintf(stderr, "pelmora-sim: --tls-cert and --tls-key go together\n");
+        return 2;
+    }
+    std::optional<QSslConfiguration> tls;
+    if (!tlsCert.isEmpty()) {
+        QString tlsError;
+        tls = sim::loadServerTls(tlsCert, tlsKey, &tlsError);
+        if (!tls) {
+            std::fprintf(stderr, "pelmora-sim: %s\n", qPrintable(tlsError));
+            return 1;
+        }
     }
     // An existing folder is narrowed too.
     if (!QDir().mkpath(dataDir) || !QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
@@ -138,6 +160,8 @@ int main(int argc, char *argv[])
     const sim::TokenService tokens(settings.tokenSecret, settings.tokenLifetimeSeconds);
 
     sim::SimServer server;
+    if (tls)
+        server.setTls(*tls);
     sim::SignIn signIn(school, tokens);
     sim::RestApi rest(server, school, tokens, signIn);
     sim::addControlRoutes(server, signIn);

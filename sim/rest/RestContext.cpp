@@ -38,7 +38,7 @@ std::optional<QString> RestContext::storedUrl(const QString &given) const
 {
     if (given.isEmpty())
         return QStringLiteral(""); // not a null text: the database column is NOT NULL
-    static const QRegularExpression ours(QStringLiteral("^http://127\\.0\\.0\\.1:\\d{1,5}/files/([0-9a-f]{32}\\.(jpg|png|gif))$"));
+    static const QRegularExpression ours(QStringLiteral("^https?://127\\.0\\.0\\.1:\\d{1,5}/files/([0-9a-f]{32}\\.(jpg|png|gif))$"));
     const auto match = ours.match(given);
     if (!match.hasMatch() || !files.contains(match.captured(1)))
         return std::nullopt;

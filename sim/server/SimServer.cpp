@@ -1,10 +1,17 @@
 #include "server/SimServer.h"
 
 #include "faults/RestFaults.h"
+#include "server/MaskedFrameGate.h"
 
 #include <QHostAddress>
+#include <QLoggingCategory>
+#include <QSslServer>
 
 namespace sim {
+
+// Info: refused TLS handshakes. Debug (off unless QT_LOGGING_RULES="pelmora.sim.http.debug=true"): each
+// request served, method and path without the query.
+Q_LOGGING_CATEGORY(lcHttp, "pelmora.sim.http", QtInfoMsg)
 
 namespace {
 const QString webSocketPath = QStringLiteral("/api/data/ws");
@@ -31,23 +38,9 @@ bool isLocalControlRequest(const HttpRequest &request)
 }
 
 SimServer::SimServer(SimClock &clock, HttpConnection::Limits limits, QObject *parent)
-    : QObject(parent), m_clock(clock), m_limits(limits),
+    : QObject(parent), m_clock(clock), m_limits(limits), m_tcp(std::make_unique<QTcpServer>()),
       m_webSockets(QStringLiteral("pelmora-sim"), QWebSocketServer::NonSecureMode)
 {
-    connect(&m_tcp, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
-            new HttpConnection(
-                socket, m_clock, m_limits, [this](const HttpRequest &request) { return handle(request); },
-                [](const HttpRequest &request) {
-                    return request.path == webSocketPath
-                        && request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-                },
-                [this](QTcpSocket *upgraded) {
-                    m_webSockets.handleConnection(upgraded);
-                    emit upgraded->readyRead(); // the handshake is already waiting
-                });
-        }
-    });
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket *socket = m_webSockets.nextPendingConnection())
             emit webSocketConnected(socket);
@@ -56,11 +49,50 @@ SimServer::SimServer(SimClock &clock, HttpConnection::Limits limits, QObject *pa
 
 SimServer::~SimServer() = default;
 
-bool SimServer::listen(quint16 port) { return m_tcp.listen(QHostAddress::LocalHost, port); }
+void SimServer::setTls(const QSslConfiguration &configuration)
+{
+    // The TLS server hands a connection on once its handshake is done; HTTP and the WebSocket upgrade then
+    // read and write the decrypted stream exactly as in plain mode.
+    auto tls = std::make_unique<QSslServer>();
+    tls->setSslConfiguration(configuration);
+    connect(tls.get(), &QSslServer::errorOccurred, this, [](QSslSocket *socket, QAbstractSocket::SocketError) {
+        qCInfo(lcHttp).noquote() << "TLS handshake failed:" << socket->errorString();
+    });
+    m_tcp = std::move(tls);
+    m_tls = true;
+}
+
+bool SimServer::listen(quint16 port)
+{
+    // pendingConnectionAvailable, not newConnection: the TLS server announces a connection before its handshake.
+    connect(m_tcp.get(), &QTcpServer::pendingConnectionAvailable, this, &SimServer::accept, Qt::UniqueConnection);
+    return m_tcp->listen(QHostAddress::LocalHost, port);
+}
+
+void SimServer::accept()
+{
+    while (QTcpSocket *socket = m_tcp->nextPendingConnection()) {
+        new HttpConnection(
+            socket, m_clock, m_limits, [this](const HttpRequest &request) { return handle(request); },
+            [](const HttpRequest &request) {
+                return request.path == webSocketPath
+                    && request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+            },
+            [this](QTcpSocket *upgraded) {
+                qCDebug(lcHttp).noquote() << "request GET" << webSocketPath << "(WebSocket upgrade)";
+                new MaskedFrameGate(upgraded, m_limits.maxBodyBytes);
+                m_webSockets.handleConnection(upgraded);
+                emit upgraded->readyRead(); // the handshake is already waiting
+            });
+    }
+}
 
 QUrl SimServer::baseUrl() const { return QUrl(origin() + QStringLiteral("/api")); }
 
-QString SimServer::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString SimServer::origin() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+}
 
 void SimServer::addRoute(const QByteArray &method, const QString &pattern, HttpHandler handler)
 {
@@ -69,6 +101,7 @@ void SimServer::addRoute(const QByteArray &method, const QString &pattern, HttpH
 
 RestFaults::Outcome SimServer::handle(const HttpRequest &request) const
 {
+    qCDebug(lcHttp).noquote() << "request" << request.method << request.path;
     if (request.path.startsWith(controlPrefix) && !isLocalControlRequest(request))
         return {jsonError(403, 403, QStringLiteral("控制接口只接受本机请求（Host 须为本机地址，且不得带 Origin）"))};
     HttpReply reply = m_router.dispatch(request);

@@ -5,17 +5,19 @@
 #include "server/Router.h"
 
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
 
 namespace sim {
 
 class RestFaults;
 
 // One port on 127.0.0.1 serving the REST interface, files, tiles, the /sim control interface and the
-// drone-link WebSocket upgrade at "/api/data/ws".
+// drone-link WebSocket upgrade at "/api/data/ws"; in plain HTTP, or all of it over TLS once setTls is called.
 class SimServer : public QObject {
     Q_OBJECT
 public:
@@ -26,12 +28,15 @@ public:
     // Applies a REST fault mode to every answer from now on (the faults must outlive the server).
     void setRestFaults(const RestFaults *faults) { m_faults = faults; }
 
+    // Serves HTTPS and WSS with this certificate and key from now on; call before listen.
+    void setTls(const QSslConfiguration &configuration);
+
     // Binds 127.0.0.1:port (0 picks a free port). Returns false when the port cannot be taken.
     bool listen(quint16 port);
-    quint16 port() const { return m_tcp.serverPort(); }
-    // "http://127.0.0.1:PORT/api"
+    quint16 port() const { return m_tcp->serverPort(); }
+    // "http://127.0.0.1:PORT/api" ("https://" with TLS)
     QUrl baseUrl() const;
-    // "http://127.0.0.1:PORT"
+    // "http://127.0.0.1:PORT" ("https://" with TLS)
     QString origin() const;
 
     // pattern is the full path, e.g. "/api/train/v1/airfields/{id}".
@@ -43,12 +48,14 @@ signals:
 
 private:
     RestFaults::Outcome handle(const HttpRequest &request) const;
+    void accept();
 
     SimClock &m_clock;
     HttpConnection::Limits m_limits;
     Router m_router;
     const RestFaults *m_faults = nullptr;
-    QTcpServer m_tcp;
+    std::unique_ptr<QTcpServer> m_tcp;
+    bool m_tls = false;
     QWebSocketServer m_webSockets;
 };
 

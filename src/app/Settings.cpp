@@ -34,6 +34,7 @@ Settings::Settings(const QString &path, QObject *parent)
         m_serviceBaseUrl = base;
     else if (!base.isEmpty())
         qCWarning(lcApp) << "service/baseUrl is not an http(s) URL - using the default";
+    m_caCertificate = file.value(QStringLiteral("service/caCertificate")).toString().trimmed();
     // The template's placeholders are not valid URL characters; check it with them filled in.
     const QString tiles = file.value(QStringLiteral("map/tileUrlTemplate")).toString().trimmed();
     if (isHttpUrl(QString(tiles).replace(QLatin1String("{s}"), QLatin1String("01"))))

@@ -5,12 +5,13 @@
 
 namespace pelmora {
 
-// The station's configuration: the training service's base URL and the map tile URL template,
-// read from an INI file (the configuration folder's "Pelmora.ini").
+// The station's configuration: the training service's base URL, an extra certificate authority to trust
+// for it, and the map tile URL template, read from an INI file (the configuration folder's "Pelmora.ini").
 // A missing or malformed file falls back to the defaults with a warning.
 class Settings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString serviceBaseUrl READ serviceBaseUrl CONSTANT)
+    Q_PROPERTY(QString caCertificate READ caCertificate CONSTANT)
     Q_PROPERTY(QString tileUrlTemplate READ tileUrlTemplate CONSTANT)
     Q_PROPERTY(bool voiceMuted READ voiceMuted CONSTANT)
 public:
@@ -22,12 +23,15 @@ public:
 
     QString filePath() const { return m_path; }
     QString serviceBaseUrl() const { return m_serviceBaseUrl; }
+    // [service] caCertificate: a PEM file of certificate authorities trusted beside the system's; "" for none.
+    QString caCertificate() const { return m_caCertificate; }
     QString tileUrlTemplate() const { return m_tileUrlTemplate; }
     bool voiceMuted() const { return m_voiceMuted; }
 
 private:
     QString m_path;
     QString m_serviceBaseUrl = QString::fromLatin1(DefaultServiceBaseUrl);
+    QString m_caCertificate;
     QString m_tileUrlTemplate = QString::fromLatin1(DefaultTileUrlTemplate);
     bool m_voiceMuted = false;
 };

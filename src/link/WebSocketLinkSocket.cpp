@@ -1,5 +1,6 @@
 #include "link/WebSocketLinkSocket.h"
 
+#include "app/Tls.h"
 #include "link/LinkDecoder.h"
 #include "link/LinkLog.h"
 
@@ -22,8 +23,13 @@ WebSocketLinkSocket::WebSocketLinkSocket(QObject *parent) : LinkSocket(parent)
                      [this](QAbstractSocket::SocketError error) {
                          if (m_status != Status::Closed)
                              qCInfo(lcLink) << "link socket error" << QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error);
-                         finish(0, QString());
+                         finish(0, m_tlsFailure);
                      });
+    // A refused certificate becomes the close reason, so giving up names it.
+    QObject::connect(&m_socket, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        m_tlsFailure = tlsFailureText(errors);
+        qCWarning(lcLink).noquote() << "link TLS refused:" << m_tlsFailure;
+    });
     QObject::connect(&m_socket, &QWebSocket::textMessageReceived, this, &LinkSocket::textReceived);
 }
 

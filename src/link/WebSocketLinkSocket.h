@@ -7,7 +7,8 @@
 namespace pelmora {
 
 // LinkSocket over QWebSocket: text frames only, no sub-protocol. close() ends the TCP connection
-// at once, so `closed` can be emitted before close() returns.
+// at once, so `closed` can be emitted before close() returns. A refused TLS certificate closes it with
+// the problem's text as the close reason.
 class WebSocketLinkSocket final : public LinkSocket {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
     Status m_status = Status::Closed;
     int m_closeCode = 0;
     QString m_closeReason;
+    QString m_tlsFailure;
 };
 
 } // namespace pelmora

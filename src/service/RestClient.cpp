@@ -1,6 +1,7 @@
 #include "service/RestClient.h"
 
 #include "app/Clock.h"
+#include "app/Tls.h"
 #include "service/RequestUtils.h"
 #include "service/ServiceLog.h"
 #include "service/SessionStore.h"
@@ -31,6 +32,7 @@ QFuture<QJsonObject> failed(const ServiceError &error)
 struct Pending {
     QPromise<QJsonObject> promise;
     TimerHandle limit; // aborts the reply once the time-out has passed
+    QList<QSslError> sslErrors; // why the service's certificate was refused
     bool timedOut = false;
     bool done = false;
     Pending() { promise.start(); }
@@ -186,6 +188,7 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
         if (reply)
             reply->abort(); // finishes the reply with status 0
     });
+    connect(reply, &QNetworkReply::sslErrors, this, [p = pending.get()](const QList<QSslError> &errors) { p->sslErrors = errors; });
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] {
         pending->limit.cancel();
         reply->deleteLater();
@@ -202,6 +205,10 @@ QFuture<QJsonObject> RestClient::send(bool isSigned, const QByteArray &verb, con
         if (reply->error() == QNetworkReply::NoError) {
             // A success is the caller's whatever its body; only a JSON object carries anything.
             pending->resolve(isObject ? doc.object() : QJsonObject());
+        } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+            // Not a passing network failure: the operator is told which certificate problem stops every request.
+            qCWarning(lcService).noquote() << "TLS refused:" << reply->errorString();
+            pending->fail(ServiceError::withMsg(0, tlsFailureText(pending->sslErrors)));
         } else {
             if (status == 401)
                 authFailed();

@@ -47,7 +47,7 @@ private:
 // All request–response traffic with the training service. The signed client adds the session's
 // bearer token and refuses locally ("请重新登录", code 401) while the session is not valid.
 // A request not finished within the time-out (the whole request, not a silence) is aborted and
-// fails like a network failure.
+// fails like a network failure. A refused TLS handshake fails with a `msg` naming the certificate problem.
 class RestClient : public QObject {
     Q_OBJECT
 public:

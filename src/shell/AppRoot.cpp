@@ -6,6 +6,7 @@
 #include "app/Router.h"
 #include "app/Settings.h"
 #include "app/SharedValues.h"
+#include "app/Tls.h"
 #include "app/Toasts.h"
 #include "app/UiBus.h"
 #include "emergency/RecordStore.h"
@@ -65,6 +66,8 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
     m_settings = std::make_unique<Settings>(folders.settingsFile());
     // The session's persisted values sit beside the configuration.
     m_store = std::make_unique<QSettings>(folders.sessionFile(), QSettings::IniFormat);
+    // An extra certificate authority joins the system's before any request, link or tile fetch is made.
+    trustExtraCaCertificates(m_settings->caCertificate());
     m_network = std::make_unique<QNetworkAccessManager>();
     m_mapServices = std::make_unique<MapServices>(*m_clock, *m_network, folders.tileCache(), m_settings->tileUrlTemplate());
     m_windowOps = std::make_unique<WindowOps>();

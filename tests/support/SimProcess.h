@@ -12,8 +12,10 @@ namespace testsupport {
 
 class SimProcess {
 public:
-    // extraArgs are appended after "--port 0 --data DIR". Starts at once; check ok().
-    explicit SimProcess(const QStringList &extraArgs = {}, const QString &dataDir = {})
+    // extraArgs are appended after "--port 0 --data DIR". Starts at once; check ok(). The simulator's
+    // stderr goes to the test's unless errors is QProcess::SeparateChannels (read it from process()).
+    explicit SimProcess(const QStringList &extraArgs = {}, const QString &dataDir = {},
+                        QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel)
     {
         const QString bin = qEnvironmentVariable("PELMORA_SIM");
         if (bin.isEmpty()) {
@@ -26,7 +28,7 @@ public:
         } else {
             m_dataDir = dataDir;
         }
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.setProcessChannelMode(errors);
         m_proc.start(bin, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir}
                               + extraArgs);
         if (!m_proc.waitForStarted(10000)) {
@@ -56,7 +58,7 @@ public:
 
     bool ok() const { return m_baseUrl.isValid() && !m_baseUrl.isEmpty(); }
     QString error() const { return m_error; }
-    // "http://127.0.0.1:PORT/api"
+    // "http://127.0.0.1:PORT/api" ("https://" when started with --tls-cert)
     QUrl baseUrl() const { return m_baseUrl; }
     QString dataDir() const { return m_dataDir; }
     QProcess &process() { return m_proc; }
