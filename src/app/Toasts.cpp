@@ -9,7 +9,7 @@ void Toasts::warning(const QString &text, int durationMs, bool closable) { show(
 void Toasts::success(const QString &text, int durationMs, bool closable) { show("success", text, durationMs, closable); }
 void Toasts::info(const QString &text, int durationMs, bool closable) { show("info", text, durationMs, closable); }
 
-void Toasts::show(const QString &kind, const QString &text, int durationMs, bool closable)
+void Toasts::show(const QString &kind, const QString &text, int durationMs, bool closable, int top)
 {
     const int delay = durationMs > 0 ? durationMs : DefaultDurationMs;
     // The same message raised again while it is shown (several requests failing alike) stays one
@@ -23,7 +23,7 @@ void Toasts::show(const QString &kind, const QString &text, int durationMs, bool
         }
     }
     const int id = m_nextId++;
-    m_items.append(QVariantMap{{"id", id}, {"kind", kind}, {"text", text}, {"closable", closable}});
+    m_items.append(QVariantMap{{"id", id}, {"kind", kind}, {"text", text}, {"closable", closable}, {"top", top}});
     m_timers.emplace(id, m_clock.after(delay, [this, id] { close(id); }));
     Q_EMIT itemsChanged();
     Q_EMIT shown(kind, text);

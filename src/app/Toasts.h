@@ -24,11 +24,12 @@ public:
     Q_INVOKABLE void success(const QString &text, int durationMs = DefaultDurationMs, bool closable = false);
     Q_INVOKABLE void info(const QString &text, int durationMs = DefaultDurationMs, bool closable = false);
     Q_INVOKABLE void close(int id);
-    // kind: "error", "warning", "success" or "info".
+    // kind: "error", "warning", "success" or "info"; top: distance from the window's upper edge (the
+    // route drawing tools show theirs lower, below their toolbar).
     Q_INVOKABLE void show(const QString &kind, const QString &text, int durationMs = DefaultDurationMs,
-                          bool closable = false);
+                          bool closable = false, int top = TopOffset);
 
-    // Each item: {id, kind, text, closable}, oldest first.
+    // Each item: {id, kind, text, closable, top}, oldest first.
     QVariantList items() const { return m_items; }
 
 signals:

@@ -62,6 +62,31 @@ Item {
             compare(TestWorld.toasts.items.length, 0)
         }
 
+        // Toasts stack 50 px below the top unless they ask for another distance (the drawing tools: 150).
+        function test_toastsStackAtTheirDistanceFromTheTop() {
+            const holder = createTemporaryObject(toastsComponent, root)
+            TestWorld.toasts.info("第一条", 10000)
+            TestWorld.toasts.show("success", "起飞点已创建，双击地图继续打点", 10000, false, 150)
+            TestWorld.toasts.warning("第二条", 10000)
+            waitForRendering(holder)
+            const y = {}
+            for (const t of findChildrenNamed(holder, "toast"))
+                y[t.modelData.text] = t.mapToItem(holder, 0, 0).y
+            compare(y["第一条"], 50)
+            compare(y["第二条"], 98)
+            compare(y["起飞点已创建，双击地图继续打点"], 150)
+            for (const item of TestWorld.toasts.items.slice())
+                TestWorld.toasts.close(item.id)
+        }
+
+        function findChildrenNamed(item, name) {
+            let found = item.objectName === name ? [item] : []
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                found = found.concat(findChildrenNamed(children[i], name))
+            return found
+        }
+
         function test_listPanelWithoutExtraDrawsNoExtraArea() {
             const p = createTemporaryObject(listPanelPlain, root)
             verify(!p.hasExtra)

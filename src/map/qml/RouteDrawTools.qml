@@ -32,15 +32,18 @@ MapToolFrame {
     }
     onVisibleChanged: obtainMap()
 
+    // The drawing tools' toasts sit below their toolbar.
+    readonly property int toastTop: 150
+
     function addPoint() {
         if (editor.count > 0) {
-            toasts.info("双击地图继续打点")
+            toasts.show("info", "双击地图继续打点", 3000, false, tools.toastTop)
             return
         }
         editor.start()
         if (editor.count === 0)
             return // no map yet
-        toasts.success("起飞点已创建，双击地图继续打点", 5000)
+        toasts.show("success", "起飞点已创建，双击地图继续打点", 5000, false, tools.toastTop)
         bus.emit("show-main-side", false)
     }
 
