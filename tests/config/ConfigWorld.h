@@ -4,7 +4,7 @@
 // over a fake socket (manual clock), toasts, router and bus. QML reaches it as "ConfigWorld";
 // it plays the training service's part of the link.
 
-#include "link/FakeLinkSocket.h"
+#include "LinkTestCase.h"
 
 #include "app/ManualClock.h"
 #include "app/Router.h"
@@ -50,7 +50,7 @@ public:
     }
     Q_INVOKABLE void setState(const QString &state)
     {
-        m_sockets.last()->deliver(relayed(0, {{"CustomMode", 0}, {"SystemStatus", state}}));
+        m_sockets.last()->deliver(heartbeat(state));
     }
     Q_INVOKABLE void dropLink() { m_link.disconnect(); }
     // Delivers one telemetry message (RC_CHANNELS, SERVO_OUTPUT_RAW, the compass stage ...).
@@ -100,12 +100,6 @@ signals:
     void toastsChanged();
 
 private:
-    static QString relayed(int msgId, const QJsonObject &data)
-    {
-        return QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"msgType", 1}, {"msgId", msgId}, {"data", data}}).toJson(QJsonDocument::Compact));
-    }
-
     pelmora::ManualClock m_clock;
     testsupport::FakeSockets m_sockets;
     pelmora::DroneLinkStore m_link{m_clock, m_sockets.factory()};

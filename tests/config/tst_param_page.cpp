@@ -1,13 +1,10 @@
 // The shared steps of the settings pages over a fake link in virtual time: loading through the
 // cache, writes with their read-back and type codes, the standby guard, failures, and the rules
 // of the flight and battery pages.
-#include "link/FakeLinkSocket.h"
+#include "LinkTestCase.h"
 
-#include "app/ManualClock.h"
-#include "app/Toasts.h"
 #include "config/GcsSettingsPages.h"
 #include "config/ParamTypes.h"
-#include "link/DroneLinkStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,19 +17,12 @@ using Optional = std::optional<double>;
 
 namespace {
 
-QString relayed(int msgId, const QJsonObject &data)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"msgType", 1}, {"msgId", msgId}, {"data", data}}).toJson(QJsonDocument::Compact));
-}
+using configtest::heartbeat;
+using configtest::relayed;
 
 QString paramValue(const QString &id, double value, const QString &type = QStringLiteral("MAV_PARAM_TYPE_UINT16"))
 {
     return relayed(22, {{"ParamId", id}, {"ParamValue", value}, {"ParamType", type}, {"ParamIndex", 0}});
-}
-
-QString heartbeat(const QString &state)
-{
-    return relayed(0, {{"CustomMode", 0}, {"SystemStatus", state}});
 }
 
 QJsonObject payloadOf(const QString &frame)
@@ -50,61 +40,17 @@ constexpr int kParamRead = 20;
 
 } // namespace
 
-class TestParamPage : public QObject {
+class TestParamPage : public configtest::LinkTestCase {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<testsupport::FakeSockets> sockets;
-    std::unique_ptr<DroneLinkStore> link;
-    std::unique_ptr<Toasts> toasts;
-    QStringList shown;
-
-    testsupport::FakeLinkSocket *socket() { return sockets->last(); }
-    void connectLink(const QString &state = QStringLiteral("MAV_STATE_STANDBY"))
-    {
-        link->connect(QStringLiteral("SN1"));
-        socket()->accept();
-        socket()->deliver(relayed(90991123, {{"system_id", 1}, {"component_id", 1}}));
-        socket()->deliver(heartbeat(state));
-        socket()->sent.clear();
-    }
     template <typename Page = ParamPage> std::unique_ptr<Page> page(const QString &name = {})
     {
-        auto p = std::make_unique<Page>();
-        p->setLink(link.get());
-        p->setProperty("toasts", QVariant::fromValue(toasts.get()));
-        if (!name.isEmpty())
-            p->setPage(name);
-        return p;
-    }
-    QStringList sentOfType(int type) const
-    {
-        QStringList out;
-        for (const QString &f : sockets->last()->sent)
-            if (typeOf(f) == type)
-                out << f;
-        return out;
+        return makePage<Page>(name);
     }
 
 private slots:
-    void init()
-    {
-        clock = std::make_unique<ManualClock>();
-        sockets = std::make_unique<testsupport::FakeSockets>();
-        link = std::make_unique<DroneLinkStore>(*clock, sockets->factory());
-        link->setServiceBaseUrl(QStringLiteral("http://127.0.0.1:9/api"));
-        link->setTokenProvider([] { return QStringLiteral("t"); });
-        toasts = std::make_unique<Toasts>(*clock);
-        shown.clear();
-        connect(toasts.get(), &Toasts::shown, this, [this](const QString &kind, const QString &text) { shown << kind + ':' + text; });
-    }
-    void cleanup()
-    {
-        link.reset();
-        toasts.reset();
-        sockets.reset();
-        clock.reset();
-    }
+    void init() { setUpLink(); }
+    void cleanup() { tearDownLink(); }
 
     void tableCoversEveryPage_data()
     {
@@ -153,9 +99,9 @@ private slots:
         socket()->sent.clear();
         auto p = page(QStringLiteral("MechanismSettingView"));
         p->open();
-        const QStringList reads = sentOfType(kParamRead);
+        const QList<QJsonObject> reads = sentOfType(kParamRead);
         QCOMPARE(reads.size(), 8);
-        QCOMPARE(payloadOf(reads.first()).value("ParamId").toString(), QStringLiteral("AUTO_VELD_MAX"));
+        QCOMPARE(reads.first().value("ParamId").toString(), QStringLiteral("AUTO_VELD_MAX"));
         QCOMPARE(p->value(QStringLiteral("AUTO_VELU_MAX")), Optional(3));
         QCOMPARE(p->value(QStringLiteral("RC_ATT_EN")), Optional());
         socket()->deliver(paramValue(QStringLiteral("RC_ATT_EN"), 1));
@@ -194,9 +140,9 @@ private slots:
         QCOMPARE(p->typeCode(id), code);
         socket()->sent.clear();
         p->write(id, 1);
-        const QStringList sets = sentOfType(kParamSet);
+        const QList<QJsonObject> sets = sentOfType(kParamSet);
         QCOMPARE(sets.size(), 1);
-        QCOMPARE(payloadOf(sets.first()).value("ParamType").toInt(), code);
+        QCOMPARE(sets.first().value("ParamType").toInt(), code);
     }
 
     void confirmText_data()
@@ -338,9 +284,9 @@ private slots:
         QVERIFY(!p->linkLossOn());
         socket()->sent.clear();
         p->setLinkLoss(true);
-        const QStringList sets = sentOfType(kParamSet);
+        const QList<QJsonObject> sets = sentOfType(kParamSet);
         QCOMPARE(sets.size(), 1);
-        QCOMPARE(payloadOf(sets.first()).value("ParamValue").toDouble(), 3.0);
+        QCOMPARE(sets.first().value("ParamValue").toDouble(), 3.0);
         QVERIFY(!p->linkLossOn()); // until the read-back arrives
         socket()->deliver(paramValue(QStringLiteral("GCS_DISCONT_DT"), 3));
         QVERIFY(p->linkLossOn());
@@ -376,10 +322,10 @@ private slots:
         p->open();
         socket()->sent.clear();
         p->setAction(level, action);
-        const QStringList sets = sentOfType(kParamSet);
+        const QList<QJsonObject> sets = sentOfType(kParamSet);
         QCOMPARE(sets.size(), 1);
-        QCOMPARE(payloadOf(sets.first()).value("ParamValue").toInt(), written);
-        QCOMPARE(payloadOf(sets.first()).value("ParamType").toInt(), 5);
+        QCOMPARE(sets.first().value("ParamValue").toInt(), written);
+        QCOMPARE(sets.first().value("ParamType").toInt(), 5);
         socket()->deliver(paramValue(QStringLiteral("FS_CONF_A"), written, QStringLiteral("MAV_PARAM_TYPE_UINT32")));
         QCOMPARE(p->action(level), action);
     }

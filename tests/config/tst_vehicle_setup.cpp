@@ -1,13 +1,10 @@
 // The rules of the vehicle set-up pages over a fake link in virtual time: RC switch positions and
 // stick mapping, the compass dialog by stage, the motor test and its standby guard, calibration
 // commands, and the frame-type confirmation's write.
-#include "link/FakeLinkSocket.h"
+#include "LinkTestCase.h"
 
-#include "app/ManualClock.h"
-#include "app/Toasts.h"
 #include "config/RcInput.h"
 #include "config/VehicleSetupPage.h"
-#include "link/DroneLinkStore.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -17,15 +14,7 @@ using namespace pelmora;
 
 namespace {
 
-QString relayed(int msgId, const QJsonObject &data)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"msgType", 1}, {"msgId", msgId}, {"data", data}}).toJson(QJsonDocument::Compact));
-}
-
-QJsonObject frameOf(const QString &f)
-{
-    return QJsonDocument::fromJson(f.toUtf8()).object();
-}
+using configtest::relayed;
 
 constexpr int kCommandLong = 76;
 constexpr int kParamSet = 23;
@@ -33,60 +22,14 @@ constexpr int kParamRead = 20;
 
 } // namespace
 
-class TestVehicleSetup : public QObject {
+class TestVehicleSetup : public configtest::LinkTestCase {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<testsupport::FakeSockets> sockets;
-    std::unique_ptr<DroneLinkStore> link;
-    std::unique_ptr<Toasts> toasts;
-    QStringList shown;
-
-    testsupport::FakeLinkSocket *socket() { return sockets->last(); }
-    void connectLink(const QString &state)
-    {
-        link->connect(QStringLiteral("SN1"));
-        socket()->accept();
-        socket()->deliver(relayed(90991123, {{"system_id", 1}, {"component_id", 1}}));
-        socket()->deliver(relayed(0, {{"CustomMode", 0}, {"SystemStatus", state}}));
-        socket()->sent.clear();
-    }
-    std::unique_ptr<VehicleSetupPage> page(const QString &name)
-    {
-        auto p = std::make_unique<VehicleSetupPage>();
-        p->setLink(link.get());
-        p->setProperty("toasts", QVariant::fromValue(toasts.get()));
-        p->setPage(name);
-        return p;
-    }
-    QList<QJsonObject> sentOfType(int type) const
-    {
-        QList<QJsonObject> out;
-        for (const QString &f : sockets->last()->sent)
-            if (frameOf(f).value("type").toInt() == type)
-                out << frameOf(f).value("payload").toObject();
-        return out;
-    }
+    std::unique_ptr<VehicleSetupPage> page(const QString &name) { return makePage<VehicleSetupPage>(name); }
 
 private slots:
-    void init()
-    {
-        clock = std::make_unique<ManualClock>();
-        sockets = std::make_unique<testsupport::FakeSockets>();
-        link = std::make_unique<DroneLinkStore>(*clock, sockets->factory());
-        link->setServiceBaseUrl(QStringLiteral("http://127.0.0.1:9/api"));
-        link->setTokenProvider([] { return QStringLiteral("t"); });
-        toasts = std::make_unique<Toasts>(*clock);
-        shown.clear();
-        connect(toasts.get(), &Toasts::shown, this, [this](const QString &kind, const QString &text) { shown << kind + ':' + text; });
-    }
-    void cleanup()
-    {
-        link.reset();
-        toasts.reset();
-        sockets.reset();
-        clock.reset();
-    }
+    void init() { setUpLink(); }
+    void cleanup() { tearDownLink(); }
 
     void switchPosition_data()
     {

@@ -4,7 +4,7 @@
 // fake network) with the exam archive's parts on a database in a temporary folder, the router,
 // the registry and map services without tiles. QML reaches it as the "RecordsWorld" singleton.
 
-#include "TrainingWorld.h"
+#include "TrainingStores.h"
 #include "app/Router.h"
 #include "map/MapServices.h"
 #include "map/NamedObjectRegistry.h"
@@ -28,24 +28,11 @@ public:
         stores.router = &router;
         stores.registry = &registry;
         stores.mapServices = &services;
-        stores.toasts = &w.toasts;
         stores.session = &w.service.session;
-        stores.fieldLayer = &w.field;
-        stores.fieldStore = &w.fields;
-        stores.common = &w.common;
-        stores.link = &w.link;
-        stores.examProgress = &w.progress;
-        stores.examSession = &w.session;
-        stores.examTrack = &w.track;
-        stores.training = &w.training;
-        stores.examRecorder = &recorder;
         stores.examRecords = &records;
         stores.examReplay = &replay;
-        QObject::connect(&w.session, &pelmora::ExamSession::runningChanged, &recorder, [this] {
-            w.session.isRunning() ? recorder.sessionBegan() : recorder.sessionEnded();
-        });
+        examtest::exposeTraining(w, recorder, stores);
         QObject::connect(&recorder, &pelmora::ExamRecorder::recordsChanged, &records, &pelmora::ExamRecordStore::refresh);
-        w.fields.updateFieldDetail(w.record());
         context.droneSn = QStringLiteral("PLM24A0001");
         context.fieldId = QStringLiteral("1");
         context.fieldName = QStringLiteral("一号场");

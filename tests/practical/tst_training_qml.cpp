@@ -1,9 +1,8 @@
 // Qt Quick tests of the training screen over the real training chain (fake network, virtual time).
 #include "support/QuickWorld.h"
-#include "TrainingWorld.h"
+#include "TrainingStores.h"
 #include "app/Router.h"
 #include "map/NamedObjectRegistry.h"
-#include "practical/records/ExamRecorder.h"
 
 namespace {
 
@@ -16,20 +15,8 @@ public:
     {
         stores.router = &router;
         stores.registry = &registry;
-        stores.toasts = &w.toasts;
-        stores.fieldLayer = &w.field;
-        stores.fieldStore = &w.fields;
-        stores.common = &w.common;
-        stores.link = &w.link;
-        stores.examProgress = &w.progress;
-        stores.examSession = &w.session;
-        stores.examTrack = &w.track;
-        stores.training = &w.training;
-        stores.examRecorder = &recorder;
         // Followed but not kept: the fault points of "出错点".
-        connect(&w.session, &pelmora::ExamSession::runningChanged, &recorder,
-                [this] { w.session.isRunning() ? recorder.sessionBegan() : recorder.sessionEnded(); });
-        w.fields.updateFieldDetail(w.record());
+        examtest::exposeTraining(w, recorder, stores);
     }
     pelmora::Stores *storesObject() { return &stores; }
 
