@@ -137,17 +137,22 @@ int main(int argc, char **argv)
         return std::unique_ptr<LinkSocket>(std::move(s));
     });
     // Observers read what they are told changed, as the dashboard and the map do.
+    // Values not known yet (no home: NaN) stay out of the sum.
     double sink = 0;
-    QObject::connect(&store, &DroneLinkStore::positionChanged, [&] { sink += store.position().lng + store.position().homeDist; });
-    QObject::connect(&store, &DroneLinkStore::attitudeChanged, [&] { sink += store.attitude().yaw; });
-    QObject::connect(&store, &DroneLinkStore::homeAngleChanged, [&] { sink += store.homeAngle(); });
-    QObject::connect(&store, &DroneLinkStore::batteryChanged, [&] { sink += store.battery().voltage; });
-    QObject::connect(&store, &DroneLinkStore::gpsChanged, [&] { sink += store.gps().satellite; });
-    QObject::connect(&store, &DroneLinkStore::motorsChanged, [&] { sink += store.motors().value(u"Servo1Raw").toDouble(); });
-    QObject::connect(&store, &DroneLinkStore::rcChannelsChanged, [&] { sink += store.rcChannels().value(u"Chan1Raw").toDouble(); });
-    QObject::connect(&store, &DroneLinkStore::extraChanged, [&] { sink += store.extra().throttle; });
-    QObject::connect(&store, &DroneLinkStore::timeChanged, [&] { sink += store.time().boot; });
-    QObject::connect(&store, &DroneLinkStore::paramsChanged, [&] { sink += store.params().size(); });
+    const auto add = [&sink](double v) {
+        if (std::isfinite(v))
+            sink += v;
+    };
+    QObject::connect(&store, &DroneLinkStore::positionChanged, [&] { add(store.position().lng); add(store.position().homeDist); });
+    QObject::connect(&store, &DroneLinkStore::attitudeChanged, [&] { add(store.attitude().yaw); });
+    QObject::connect(&store, &DroneLinkStore::homeAngleChanged, [&] { add(store.homeAngle()); });
+    QObject::connect(&store, &DroneLinkStore::batteryChanged, [&] { add(store.battery().voltage); });
+    QObject::connect(&store, &DroneLinkStore::gpsChanged, [&] { add(store.gps().satellite); });
+    QObject::connect(&store, &DroneLinkStore::motorsChanged, [&] { add(store.motors().value(u"Servo1Raw").toDouble()); });
+    QObject::connect(&store, &DroneLinkStore::rcChannelsChanged, [&] { add(store.rcChannels().value(u"Chan1Raw").toDouble()); });
+    QObject::connect(&store, &DroneLinkStore::extraChanged, [&] { add(store.extra().throttle); });
+    QObject::connect(&store, &DroneLinkStore::timeChanged, [&] { add(store.time().boot); });
+    QObject::connect(&store, &DroneLinkStore::paramsChanged, [&] { add(store.params().size()); });
     store.connect(QStringLiteral("PLM24A0001"));
     socket->accept();
 
