@@ -1,7 +1,8 @@
-// Map drawing benchmark: 1280 x 900, about 60 tiles in view, bearing 30 and pitch 45, 500
-// vector geometries. Prints median frame times (process CPU time, so that other work on a shared machine does not
-// count) and their ratio to drawing the tiles alone in
-// the same run. With --snapshot DIR it also writes the pictures it measured.
+// Map drawing benchmark: 1280 x 900, about 60 tiles in view, bearing 30, 500 vector geometries and
+// a moving drone. Panning, zooming and rotating at pitch 0 and 45, it prints the median and the
+// slowest frame (process CPU time, so that other work on a shared machine does not count) and the
+// ratio of the median to drawing the tiles alone in the same run. With --snapshot DIR it also
+// writes finished pictures of the views it measured.
 
 #include "app/ManualClock.h"
 #include "map/TileMosaic.h"
@@ -38,15 +39,16 @@ const geo::LngLat kCentre = MapView::kInitialCenter;
 // Loads every tile of the current view from the stub.
 void loadAll(MapView &map)
 {
+    const auto fetching = [&map] {
+        for (TileSource *s : map.tileSources())
+            if (s->isFetching())
+                return true;
+        return false;
+    };
     for (int round = 0; round < 50; ++round) {
         map.loadTiles();
-        bool fetching = true;
-        while (fetching) {
+        while (fetching())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            fetching = false;
-            for (TileSource *s : map.tileSources())
-                fetching = fetching || s->isFetching();
-        }
         bool missing = false;
         const auto cov = TileMosaic::coverage(MapCamera(map.view()));
         for (TileSource *s : map.tileSources())
@@ -106,27 +108,40 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// Median milliseconds (CPU) of frames drawn after step(i) changed something.
-// worst: the slowest frame (the mosaic is composed again when the tiles in view change).
-double medianFrame(MapView &map, int frames, const std::function<void(int)> &step, bool withLayers, QImage *last,
-                   double *worst = nullptr)
+struct Series {
+    double median = 0;
+    double slowest = 0;
+};
+
+// CPU milliseconds of frames drawn as the map draws them (tile cells composed within a frame's
+// budget), each after step(i) changed something. The series starts from a finished picture.
+Series frames(MapView &map, int count, const std::function<void(int)> &step, bool withLayers)
 {
     QImage frame(1280, 900, QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [&](MapView::Compose compose) {
+        QPainter painter(&frame);
+        map.render(painter, MapCamera(map.view()), withLayers, compose);
+    };
+    step(0);
+    draw(MapView::Compose::Complete);
     std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < count; ++i) {
         step(i);
         const double start = cpuMs();
-        QPainter painter(&frame);
-        map.render(painter, MapCamera(map.view()), withLayers);
-        painter.end();
+        draw(MapView::Compose::Incremental);
         times.push_back(cpuMs() - start);
     }
-    if (last)
-        *last = frame;
     std::sort(times.begin(), times.end());
-    if (worst)
-        *worst = times.back();
-    return times[times.size() / 2];
+    return {times[times.size() / 2], times.back()};
+}
+
+// The finished picture of the current view.
+QImage picture(MapView &map, bool withLayers)
+{
+    QImage image(1280, 900, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    map.render(painter, MapCamera(map.view()), withLayers, MapView::Compose::Complete);
+    return image;
 }
 
 } // namespace
@@ -154,60 +169,73 @@ int main(int argc, char **argv)
     drone.setRegistry(&registry);
     drone.init();
     addGeometries(map);
+    drone.setHome(kCentre.lng - 0.0008, kCentre.lat - 0.0005);
 
     const auto tilesInView = [&map] {
         const auto cov = TileMosaic::coverage(MapCamera(map.view()));
         return cov.cells.width() * cov.cells.height();
     };
-    // Warm the tiles of both views and of the panning range.
-    for (double pitch : {0.0, 45.0}) {
-        map.setView({kCentre, 18.0, 30.0, pitch});
-        loadAll(map);
-        map.setView({geo::LngLat{kCentre.lng + 0.004, kCentre.lat}, 18.0, 30.0, pitch});
-        loadAll(map);
-    }
-    drone.update(kCentre.lng, kCentre.lat, 75);
-    drone.setHome(kCentre.lng - 0.0008, kCentre.lat - 0.0005);
-
     const int framesAt = args.indexOf(QStringLiteral("--frames"));
-    const int frames = framesAt > 0 ? std::max(1, args.value(framesAt + 1).toInt()) : 60;
-    const auto pan = [&map](double pitch) {
-        return [&map, pitch](int i) {
-            map.setView({geo::LngLat{kCentre.lng + i * 0.00005, kCentre.lat}, 18.0, 30.0, pitch});
+    const int count = framesAt > 0 ? std::max(2, args.value(framesAt + 1).toInt()) : 60;
+
+    // Each motion moves the view a little at every frame; the drone moves too (50 Hz telemetry).
+    struct Motion {
+        const char *name;
+        std::function<ViewTarget(int, double)> view; // frame, pitch
+    };
+    const QList<Motion> motions{
+        {"pan", [](int i, double pitch) -> ViewTarget {
+             return {geo::LngLat{kCentre.lng + i * 0.00005, kCentre.lat}, 18.0, 30.0, pitch};
+         }},
+        {"zoom", [count](int i, double pitch) -> ViewTarget {
+             return {kCentre, 17.4 + 1.2 * i / count, 30.0, pitch}; // through two changes of tile zoom
+         }},
+        {"rotate", [](int i, double pitch) -> ViewTarget { return {kCentre, 18.0, 30.0 + 3.0 * i, pitch}; }},
+    };
+    const auto stepOf = [&](const Motion &motion, double pitch) {
+        return [&, pitch](int i) {
+            map.setView(motion.view(i, pitch));
+            drone.update(kCentre.lng + i * 0.000004, kCentre.lat + i * 0.000002, 75 + i);
         };
     };
-    QImage flatPicture, tiltedPicture, tilesOnly;
-    map.setView({kCentre, 18.0, 30.0, 45.0});
-    const int tiltedTiles = tilesInView();
-    const double tiltedTilesOnly = medianFrame(map, frames, pan(45), false, &tilesOnly);
-    double tiltedWorst = 0;
-    const double tiltedAll = medianFrame(map, frames, pan(45), true, &tiltedPicture, &tiltedWorst);
-    const double flatTilesOnly = medianFrame(map, frames, pan(0), false, nullptr);
-    const double flatAll = medianFrame(map, frames, pan(0), true, &flatPicture);
-    map.setView({kCentre, 18.0, 30.0, 45.0});
-    const double droneMoving = medianFrame(
-        map, frames,
-        [&drone](int i) { drone.update(kCentre.lng + i * 0.000004, kCentre.lat + i * 0.000002, 75 + i); }, true,
-        nullptr);
 
-    std::printf("map benchmark, 1280 x 900, 500 geometries, %d tiles in view tilted (mosaic cells)\n", tiltedTiles);
-    std::printf("  pitch 45, bearing 30, panning: tiles alone %.2f ms, everything %.2f ms, ratio %.2f (target <= 1.5; "
-                "frame target < 33 ms)\n",
-                tiltedTilesOnly, tiltedAll, tiltedAll / tiltedTilesOnly);
-    std::printf("  pitch 45 panning, slowest frame (tiles in view changed, mosaic composed again): %.2f ms\n",
-                tiltedWorst);
-    std::printf("  pitch 0, bearing 30, panning:  tiles alone %.2f ms, everything %.2f ms, ratio %.2f (frame target < "
-                "16 ms)\n",
-                flatTilesOnly, flatAll, flatAll / flatTilesOnly);
-    std::printf("  drone marker moved at every frame (50 Hz telemetry), pitch 45: %.2f ms, ratio to tiles alone %.2f\n",
-                droneMoving, droneMoving / tiltedTilesOnly);
+    map.setView({kCentre, 18.0, 30.0, 45.0});
+    std::printf("map benchmark, 1280 x 900, 500 geometries, %d tiles in view tilted (mosaic cells), the drone "
+                "moving at every frame\n",
+                tilesInView());
+    QImage flatPicture, tiltedPicture, tilesOnly;
+    for (double pitch : {0.0, 45.0}) {
+        for (const Motion &motion : motions) {
+            const auto step = stepOf(motion, pitch);
+            for (int i = 0; i < count; ++i) { // every tile of the motion in memory
+                step(i);
+                loadAll(map);
+            }
+            const Series tiles = frames(map, count, step, false);
+            const Series all = frames(map, count, step, true);
+            const QString name = QStringLiteral("%1 pitch%2").arg(QLatin1String(motion.name)).arg(pitch);
+            std::printf("  %-16s tiles alone %6.2f ms (slowest %6.2f), everything %6.2f ms\n", qPrintable(name),
+                        tiles.median, tiles.slowest, all.median);
+            std::printf("  %s slowest %.2f ms (target < 33)\n", qPrintable(name), all.slowest);
+            std::printf("  %s ratio %.2f (target <= 1.5)\n", qPrintable(name), all.median / tiles.median);
+            if (motion.name == std::string("pan")) {
+                drone.update(kCentre.lng, kCentre.lat, 75); // where the pictures have always had it
+                (pitch > 0 ? tiltedPicture : flatPicture) = picture(map, true);
+                if (pitch > 0)
+                    tilesOnly = picture(map, false);
+            }
+        }
+    }
 
     // Each kind of geometry alone, over the tiles.
-    for (VectorLayer *only : map.layers()) {
-        for (VectorLayer *l : map.layers())
-            l->setVisible(l == only || l->name() == QLatin1String("realtimeDroneLayer"));
-        const double t = medianFrame(map, frames, pan(45), true, nullptr);
-        std::printf("  pitch 45 with only \"%s\": %.2f ms\n", qPrintable(only->name()), t);
+    for (double pitch : {0.0, 45.0}) {
+        const auto step = stepOf(motions.first(), pitch);
+        for (VectorLayer *only : map.layers()) {
+            for (VectorLayer *l : map.layers())
+                l->setVisible(l == only || l->name() == QLatin1String("realtimeDroneLayer"));
+            std::printf("  pan pitch%g with only \"%s\": %.2f ms\n", pitch, qPrintable(only->name()),
+                        frames(map, count, step, true).median);
+        }
     }
     for (VectorLayer *l : map.layers())
         l->setVisible(true);
@@ -231,7 +259,12 @@ int main(int argc, char **argv)
             loadAll(map);
             map.update();
             QCoreApplication::processEvents();
-            window.grabWindow().save(snapshotDir + name);
+            QImage shot = window.grabWindow();
+            for (int i = 0; i < 100 && map.isComposing(); ++i) { // the frames that finish the tiles
+                clock.advance(16);
+                shot = window.grabWindow();
+            }
+            shot.save(snapshotDir + name);
         };
         shoot({kCentre, 19.5, 30.0, 45.0}, QStringLiteral("/window-tilted.png"));
         shoot({kCentre, 19.5, 30.0, 0.0}, QStringLiteral("/window-rotated.png"));

@@ -59,7 +59,9 @@ double cpuMs()
 }
 
 // Median CPU milliseconds of frames, each drawn after step(i) (not timed) changed something.
-double medianFrame(MapView &map, int frames, const std::function<void(int)> &step, QImage *last = nullptr)
+// slowest: the slowest of them.
+double medianFrame(MapView &map, int frames, const std::function<void(int)> &step, QImage *last = nullptr,
+                   double *slowest = nullptr)
 {
     QImage frame(1280, 900, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
@@ -74,6 +76,8 @@ double medianFrame(MapView &map, int frames, const std::function<void(int)> &ste
     if (last)
         *last = frame;
     std::sort(times.begin(), times.end());
+    if (slowest)
+        *slowest = times.back();
     return times[times.size() / 2];
 }
 
@@ -130,8 +134,10 @@ int main(int argc, char **argv)
     editor.layer()->setVisible(false);
     const double without = medianFrame(map, frames, idle);
     editor.layer()->setVisible(true);
+    medianFrame(map, 1, idle); // the route as shown before the drag starts: its legs are stroked once
     QImage picture;
-    const double dragging = medianFrame(map, frames, drag, &picture);
+    double slowestDrag = 0;
+    const double dragging = medianFrame(map, frames, drag, &picture, &slowestDrag);
 
     // Letting go: the editor redraws every leg, then the next frame draws them.
     std::vector<double> releases, firstFrames;
@@ -155,9 +161,9 @@ int main(int argc, char **argv)
 
     std::printf("route benchmark, 1280 x 900, %d waypoints, %lld legs with labels\n", kWaypoints,
                 static_cast<long long>(editor.legs().size()));
-    std::printf("  drag one waypoint: without the route %.2f ms, dragging %.2f ms, ratio %.2f (target <= 1.5; "
-                "frame target < 33 ms)\n",
+    std::printf("  drag one waypoint: without the route %.2f ms, dragging %.2f ms, ratio %.2f (target <= 1.5)\n",
                 without, dragging, dragging / without);
+    std::printf("  drag slowest frame %.2f ms (target < 33)\n", slowestDrag);
     std::printf("  release: redraw of all %lld labelled legs %.2f ms, then the first frame %.2f ms, together %.2f ms "
                 "(target < 33 ms)\n",
                 static_cast<long long>(editor.legs().size()), release, firstFrame, release + firstFrame);

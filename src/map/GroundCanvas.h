@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRegion>
 
 #include "geo/LngLat.h"
 
@@ -15,6 +16,16 @@ struct GroundCanvas {
     double pixelsPerUnit = 1; // world size at the mosaic's zoom
     QPointF origin;           // the canvas's top-left corner in world pixels at that zoom
     double widthScale = 1;    // canvas pixels per screen pixel at the view's zoom
+    QRegion area;             // the canvas pixels being drawn; empty: all of them
+
+    // Whether something within bounds drawn with a pen of that width (canvas pixels) touches the area.
+    bool reaches(const QRectF &bounds, double penWidth) const
+    {
+        if (area.isEmpty())
+            return true;
+        const double m = penWidth / 2 + 1;
+        return area.intersects(bounds.adjusted(-m, -m, m, m).toAlignedRect());
+    }
 
     QPointF toPixel(geo::Vec2 unit) const
     {

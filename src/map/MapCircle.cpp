@@ -25,6 +25,7 @@ void MapCircle::rebuild()
     m_ring.clear();
     if (geo::isDrawable(m_center) && m_radius > 0)
         m_ring = toUnits(geo::circleRing(m_center, m_radius));
+    m_ground.clear();
     emit shapeChanged();
     emit changed();
 }
@@ -48,6 +49,7 @@ void MapCircle::setRadius(double metres)
 void MapCircle::setStyle(const AreaStyle &style)
 {
     m_style = style;
+    m_ground.clear();
     emit changed();
 }
 
@@ -60,8 +62,9 @@ void MapCircle::restyle(const QVariantMap &style)
 
 void MapCircle::drawGround(QPainter &painter, const GroundCanvas &canvas) const
 {
-    if (isShown() && m_ring.size() >= 3)
-        m_style.draw(painter, canvas.path(m_ring, true), canvas.widthScale);
+    if (!isShown() || m_ring.size() < 3)
+        return;
+    m_style.draw(painter, canvas, m_ground, [this](const GroundCanvas &c) { return c.path(m_ring, true); });
 }
 
 bool MapCircle::hit(QPointF screen, const MapCamera &camera) const

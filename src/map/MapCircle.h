@@ -41,6 +41,7 @@ private:
     double m_radius = 0;
     QList<geo::Vec2> m_ring;
     AreaStyle m_style;
+    mutable GroundArt m_ground;
 };
 
 } // namespace pelmora

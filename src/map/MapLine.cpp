@@ -48,6 +48,7 @@ QList<geo::LngLat> MapLine::path() const
 void MapLine::setPath(const QList<geo::LngLat> &path)
 {
     m_units = toUnits(path);
+    m_ground.clear();
     emit pathChanged();
     emit changed();
 }
@@ -65,6 +66,7 @@ void MapLine::setPathList(const QVariantList &path)
 void MapLine::setStyle(const LineStyle &style)
 {
     m_style = style;
+    m_ground.clear();
     renderLabel();
     emit changed();
 }
@@ -85,14 +87,12 @@ void MapLine::drawGround(QPainter &painter, const GroundCanvas &canvas) const
 {
     if (!isShown() || m_units.size() < 2)
         return;
-    const QPainterPath path = canvas.path(m_units, false);
-    painter.setBrush(Qt::NoBrush);
-    for (const Stroke *stroke : {&m_style.under, &m_style.over}) {
-        if (stroke->isVisible()) {
-            painter.setPen(stroke->pen(canvas.widthScale));
-            painter.drawPath(path);
-        }
-    }
+    QList<QPen> pens;
+    for (const Stroke *stroke : {&m_style.under, &m_style.over})
+        if (stroke->isVisible())
+            pens.append(stroke->pen(canvas.widthScale));
+    m_ground.draw(painter, canvas, [this](const GroundCanvas &c) { return c.path(m_units, false); }, Qt::NoBrush,
+                  pens);
 }
 
 void MapLine::renderLabel()
@@ -144,12 +144,20 @@ void MapLine::draw(QPainter &painter, const MapCamera &camera) const
         angle -= 180;
     else if (angle < -90)
         angle += 180;
-    painter.save();
-    painter.translate(longest.center());
-    painter.rotate(angle);
+    // Set and put back by hand rather than with save() and restore(), which copy the whole
+    // painter state for every label. The label's border is transparent: no antialiased edges.
+    const QTransform base = painter.transform();
+    const QPainter::RenderHints hints = painter.renderHints();
+    QTransform at = base;
+    at.translate(longest.center().x(), longest.center().y());
+    at.rotate(angle);
+    painter.setTransform(at);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(QPointF(-m_label.width() / 2.0, -m_label.height() / 2.0), m_label);
-    painter.restore();
+    painter.setTransform(base);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, hints.testFlag(QPainter::SmoothPixmapTransform));
+    painter.setRenderHint(QPainter::Antialiasing, hints.testFlag(QPainter::Antialiasing));
 }
 
 bool MapLine::hit(QPointF screen, const MapCamera &camera) const
@@ -171,6 +179,7 @@ std::optional<geo::LngLat> MapLine::anchor() const
 void MapLine::translate(geo::Vec2 unitDelta)
 {
     m_units = translated(m_units, unitDelta);
+    m_ground.clear();
     emit pathChanged();
     emit changed();
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "map/Geometry.h"
+#include "map/GroundArt.h"
 #include "map/MapStyle.h"
 
 namespace pelmora {
@@ -53,6 +54,7 @@ private:
 
     QList<geo::Vec2> m_units;
     LineStyle m_style;
+    mutable GroundArt m_ground;
     QImage m_label; // text with its halo, drawn once per style
 };
 

@@ -14,11 +14,13 @@ void AreaStyle::update(const QVariantMap &style)
     stroke.update(style, QStringLiteral("stroke"));
 }
 
-void AreaStyle::draw(QPainter &painter, const QPainterPath &path, double widthScale) const
+void AreaStyle::draw(QPainter &painter, const GroundCanvas &canvas, GroundArt &art,
+                     const GroundArt::PathBuilder &build) const
 {
-    painter.setPen(stroke.isVisible() ? stroke.pen(widthScale) : QPen(Qt::NoPen));
-    painter.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
-    painter.drawPath(path);
+    QList<QPen> pens;
+    if (stroke.isVisible())
+        pens.append(stroke.pen(canvas.widthScale));
+    art.draw(painter, canvas, build, fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush), pens);
 }
 
 MapPolygon::MapPolygon(QString id, const QList<geo::LngLat> &outer, const QList<geo::LngLat> &hole, AreaStyle style,
@@ -31,6 +33,7 @@ void MapPolygon::setRings(const QList<geo::LngLat> &outer, const QList<geo::LngL
 {
     m_outer = toUnits(outer);
     m_hole = toUnits(hole);
+    m_ground.clear();
     emit shapeChanged();
     emit changed();
 }
@@ -58,6 +61,7 @@ void MapPolygon::setHoleList(const QVariantList &hole)
 void MapPolygon::setStyle(const AreaStyle &style)
 {
     m_style = style;
+    m_ground.clear();
     emit changed();
 }
 
@@ -81,11 +85,13 @@ void MapPolygon::drawGround(QPainter &painter, const GroundCanvas &canvas) const
 {
     if (!isShown() || m_outer.size() < 3)
         return;
-    QPainterPath path = canvas.path(m_outer, true);
-    if (m_hole.size() >= 3)
-        path.addPath(canvas.path(m_hole, true));
-    path.setFillRule(Qt::OddEvenFill);
-    m_style.draw(painter, path, canvas.widthScale);
+    m_style.draw(painter, canvas, m_ground, [this](const GroundCanvas &c) {
+        QPainterPath path = c.path(m_outer, true);
+        if (m_hole.size() >= 3)
+            path.addPath(c.path(m_hole, true));
+        path.setFillRule(Qt::OddEvenFill);
+        return path;
+    });
 }
 
 bool MapPolygon::hit(QPointF point, const MapCamera &camera) const
@@ -107,6 +113,7 @@ void MapPolygon::translate(geo::Vec2 unitDelta)
 {
     m_outer = translated(m_outer, unitDelta);
     m_hole = translated(m_hole, unitDelta);
+    m_ground.clear();
     emit shapeChanged();
     emit changed();
 }

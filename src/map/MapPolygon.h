@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/Geometry.h"
+#include "map/GroundArt.h"
 #include "map/MapStyle.h"
 
 namespace pelmora {
@@ -12,7 +13,8 @@ struct AreaStyle {
 
     // restyle() keys: fill, strokeColor, strokeWidth, strokeDash.
     void update(const QVariantMap &style);
-    void draw(QPainter &painter, const QPainterPath &path, double widthScale) const;
+    // Fills and strokes the path on the ground canvas, through the geometry's kept drawing.
+    void draw(QPainter &painter, const GroundCanvas &canvas, GroundArt &art, const GroundArt::PathBuilder &build) const;
 };
 
 // A polygon with an outer ring and at most one hole.
@@ -49,6 +51,7 @@ private:
     QList<geo::Vec2> m_outer;
     QList<geo::Vec2> m_hole;
     AreaStyle m_style;
+    mutable GroundArt m_ground;
 };
 
 } // namespace pelmora

@@ -216,20 +216,23 @@ QPointF MapView::coordinateAt(QPointF screen) const
     return p ? QPointF(p->lng, p->lat) : QPointF(qQNaN(), qQNaN());
 }
 
-void MapView::render(QPainter &painter, const MapCamera &cam, bool withLayers)
+void MapView::render(QPainter &painter, const MapCamera &cam, bool withLayers, Compose compose)
 {
     const QRectF area(QPointF(0, 0), cam.view().size);
     painter.fillRect(area, kBackground);
     const QList<VectorLayer *> layers = layersByOrder();
+    const int budget = compose == Compose::Complete ? -1 : TileMosaic::kCellsPerFrame;
     if (!withLayers) {
-        m_mosaic.draw(painter, cam, m_sources, tileRevision(), 0, {});
+        m_mosaic.draw(painter, cam, m_sources, tileRevision(), 0, {}, budget);
         return;
     }
-    m_mosaic.draw(painter, cam, m_sources, tileRevision(), m_groundRevision,
-                  [&layers](QPainter &p, const GroundCanvas &canvas) {
-                      for (const VectorLayer *layer : layers)
-                          layer->drawGround(p, canvas);
-                  });
+    m_mosaic.draw(
+        painter, cam, m_sources, tileRevision(), m_groundRevision,
+        [&layers](QPainter &p, const GroundCanvas &canvas) {
+            for (const VectorLayer *layer : layers)
+                layer->drawGround(p, canvas);
+        },
+        budget);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const VectorLayer *layer : layers)
         layer->draw(painter, cam);
@@ -406,7 +409,11 @@ void MapView::updatePolish()
     else if (!m_frame.isDetached())
         m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied); // the last one is still on screen
     QPainter painter(&m_frame);
-    render(painter, camera());
+    // Without a clock nothing would ask for the frames that finish the tiles: compose them all.
+    Clock *clock = this->clock();
+    render(painter, camera(), true, clock ? Compose::Incremental : Compose::Complete);
+    if (clock && isComposing())
+        m_nextFrame = clock->after(0, [this] { redraw(); });
 }
 
 QSGNode *MapView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)

@@ -102,8 +102,14 @@ public:
     QImage exportImage();
     // "data:image/jpeg;base64,..."
     Q_INVOKABLE QString exportJpeg();
-    // Draws one frame of the given view: tiles, then the visible layers by order.
-    void render(QPainter &painter, const MapCamera &camera, bool withLayers = true);
+    // Draws one frame of the given view: tiles, then the visible layers by order. Complete
+    // composes every tile cell now; Incremental composes a frame's budget of them and leaves the
+    // rest to the following frames (see isComposing).
+    enum class Compose { Complete, Incremental };
+    void render(QPainter &painter, const MapCamera &camera, bool withLayers = true,
+                Compose compose = Compose::Complete);
+    // Tile cells still wait to be composed; the map asks for more frames until they are done.
+    bool isComposing() const { return m_mosaic.isComposing(); }
 
     // Layers by name. createLayer returns the existing layer of that name, if any.
     Q_INVOKABLE pelmora::VectorLayer *createLayer(const QString &name, int order = 0, bool ignoreHeights = true);
@@ -183,6 +189,7 @@ private:
     ViewState m_view;
     bool m_rotationEnabled = true;
     TimerHandle m_animation;
+    TimerHandle m_nextFrame; // a frame to compose more of the tiles
 
     QList<VectorLayer *> m_layers;
     quint64 m_groundRevision = 1;
