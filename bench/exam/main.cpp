@@ -21,13 +21,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace examtest;
 
 namespace {
 
 constexpr qint64 kFlightMs = 10 * 60 * 1000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 // CPU time of this thread: other processes on the machine disturb it less than wall time.
 qint64 cpuNs()
@@ -115,6 +116,16 @@ double best(const std::function<double()> &measure)
     return b;
 }
 
+// The best of each, measured in turns, so that both see the same load on a shared machine.
+std::vector<double> bestInTurns(const std::vector<std::function<double()>> &measures)
+{
+    std::vector<double> b(measures.size(), 1e300);
+    for (int i = 0; i < kRounds; ++i)
+        for (size_t m = 0; m < measures.size(); ++m)
+            b[m] = std::min(b[m], measures[m]());
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -126,8 +137,27 @@ int main(int argc, char *argv[])
     for (const auto &f : frames)
         jsonl += QJsonDocument(QJsonObject{{"t", double(f.t)}, {"frame", f.frame}}).toJson(QJsonDocument::Compact) + '\n';
 
-    const double bare = best([&] { return pipelineNsPerFrame(frames, false); });
-    const double exam = best([&] { return pipelineNsPerFrame(frames, true); });
+    // "--profile bare|exam|recorded": only that pipeline, many times over, for a profiler.
+    const qsizetype profile = app.arguments().indexOf(QStringLiteral("--profile"));
+    if (profile > 0) {
+        const QString which = app.arguments().value(profile + 1);
+        QTemporaryDir scratch;
+        for (int i = 0; i < 20; ++i)
+            pipelineNsPerFrame(frames, which != QLatin1String("bare"), which == QLatin1String("recorded") ? scratch.path() : QString());
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    const std::vector<double> pipelines = bestInTurns({
+        [&] { return pipelineNsPerFrame(frames, false); },
+        [&] { return pipelineNsPerFrame(frames, true); },
+        [&] { return pipelineNsPerFrame(frames, true, dir.path()); },
+        [&] { return pipelineNsPerFrame(frames, true, {}, true); },
+    });
+    const double bare = pipelines[0];
+    const double exam = pipelines[1];
+    const double recorded = pipelines[2];
+    const double followed = pipelines[3];
     QString verdict;
     const double judgeMs = best([&] {
         const qint64 start = cpuNs();
@@ -139,9 +169,6 @@ int main(int argc, char *argv[])
     });
     const double bareFlightMs = bare * double(frames.size()) / 1e6;
 
-    QTemporaryDir dir;
-    const double recorded = best([&] { return pipelineNsPerFrame(frames, true, dir.path()); });
-    const double followed = best([&] { return pipelineNsPerFrame(frames, true, {}, true); });
 
     // The replay of one 10-minute exam: opening (read + decode) and scrubbing (seek + the new track).
     const QString replayDb = dir.filePath("replay");
@@ -173,8 +200,8 @@ int main(int argc, char *argv[])
     std::printf("flight: %lld frames over %lld s (%s)\n", qlonglong(frames.size()), kFlightMs / 1000,
                 verdict.toUtf8().constData());
     std::printf("telemetry pipeline (decoder + state):  %8.2f us/frame\n", bare / 1000);
-    std::printf("  with exam monitors + chart:           %8.2f us/frame  ratio %.2f  (+%.0f %%, target <= +20 %%)\n",
-                exam / 1000, exam / bare, (exam / bare - 1) * 100);
+    std::printf("  with exam monitors + chart:           %8.2f us/frame  (+%.0f %%)\n", exam / 1000, (exam / bare - 1) * 100);
+    std::printf("monitors ratio %.2f (target <= 1.20)\n", exam / bare);
     std::printf("judge 10-min 10 Hz flight (parse + judge): %8.1f ms CPU  ratio to bare pipeline %.2f  (target well under 1000 ms)\n",
                 judgeMs, judgeMs / bareFlightMs);
     std::printf("  with the exam recorder (SQLite):      %8.2f us/frame  ratio to exam %.2f  (+%.1f %%, target <= +10 %%)\n",

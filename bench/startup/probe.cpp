@@ -1,5 +1,5 @@
 // Starts either the station's root screen or a minimal Qt Quick window offscreen, and prints the
-// resident memory (kB) when the first frame has been rendered.
+// resident memory (kB) and the monotonic clock when the first frame has been rendered.
 #include "shell/AppRoot.h"
 
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstdio>
+#include <ctime>
 
 static long residentKb()
 {
@@ -46,7 +47,11 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("rss_kb %ld\n", residentKb());
+        // System-wide monotonic time of the first frame, for the launcher to subtract its start.
+        std::printf("frame_ns %lld\n", qint64(now.tv_sec) * 1000000000 + now.tv_nsec);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }, Qt::QueuedConnection);

@@ -1,8 +1,6 @@
 #include "practical/ExamMonitors.h"
 
 #include "geo/Angles.h"
-#include "geo/Gcj02.h"
-#include "geo/Mercator.h"
 #include "geo/Sphere.h"
 #include "practical/ExamProgress.h"
 #include "practical/FieldLayer.h"
@@ -14,7 +12,6 @@ namespace pelmora {
 
 namespace {
 
-geo::Vec2 merc(geo::LngLat p) { return geo::toMercator(geo::gcj02ToWgs84(p)); }
 geo::Vec2 minus(geo::Vec2 a, geo::Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 double cross(geo::Vec2 a, geo::Vec2 b) { return a.x * b.y - a.y * b.x; }
 bool isZero(geo::Vec2 v) { return v.x == 0 && v.y == 0; }
@@ -99,6 +96,7 @@ void ExamMonitors::onPosition(const PositionSample &p)
     testEnterCenter();
     testForwardFlight();
     testCircleFlight();
+    publishStats();
 }
 
 void ExamMonitors::onAttitude(const AttitudeSample &a)
@@ -106,6 +104,26 @@ void ExamMonitors::onAttitude(const AttitudeSample &a)
     m_attitude = a;
     testDroneDir();
     testRotation();
+    publishStats();
+}
+
+void ExamMonitors::stat(ExamStat member, double value, int decimals, QStringView unit)
+{
+    for (qsizetype n = 0; n < m_statCount; ++n) {
+        if (m_stats[n].member == member) {
+            m_stats[n] = {member, value, decimals, unit};
+            return;
+        }
+    }
+    m_stats[m_statCount++] = {member, value, decimals, unit};
+}
+
+void ExamMonitors::publishStats()
+{
+    if (m_statCount == 0)
+        return;
+    m_progress.updateStats(std::span<const StatUpdate>(m_stats.data(), m_statCount));
+    m_statCount = 0;
 }
 
 void ExamMonitors::fire(CountedTrigger &trigger, const ExamEventSink &sink, const char *event, const QVariantMap &data)
@@ -139,7 +157,7 @@ void ExamMonitors::testEnterCenter()
     if (!m_enterCenter || !m_position.hasLngLat() || !mid)
         return;
     const double v = metres(*mid, at(m_position));
-    m_progress.updateStats({{ExamStat::NearCenter, v, 1, kMetres}});
+    stat(ExamStat::NearCenter, v, 1, kMetres);
     raise(m_enterCenter, v < kBucketRadius ? "RANGE_VALID" : "RANGE_INVALID");
 }
 
@@ -151,7 +169,7 @@ void ExamMonitors::testDroneDir()
     const double tail = geo::bearing(*m_field.center2(), *m_field.center1()) + 90;
     const double x = std::abs(wrap180(m_attitude.yaw - tail));
     const double z = cross(minus(plane->center2, plane->center1), heading(m_attitude.yaw));
-    m_progress.updateStats({{ExamStat::AlignTailAngle, x, 0, kDegrees}});
+    stat(ExamStat::AlignTailAngle, x, 0, kDegrees);
     raise(m_droneDir, z > 0 && x <= kTailTolerance ? "DIR_VALID" : "DIR_INVALID");
 }
 
@@ -173,7 +191,7 @@ void ExamMonitors::testRotation()
                 delta += 360;
             m_turn += delta;
             m_lastYaw = yaw;
-            m_progress.updateStats({{ExamStat::Rotation, m_turn, 0, kDegrees}});
+            stat(ExamStat::Rotation, m_turn, 0, kDegrees);
             const double turned = std::abs(m_turn);
             if (m_progress.rotationBase().isEmpty() && turned >= kSpinStart) {
                 m_progress.initRotation(m_turn > 0 ? 1 : -1);
@@ -183,7 +201,7 @@ void ExamMonitors::testRotation()
             bool tooSlow = false;
             if (turned >= kSpinStart && !std::isnan(m_attitude.yawSpeed)) {
                 const double rate = std::abs(m_attitude.yawSpeed);
-                m_progress.updateStats({{ExamStat::AngleSpeed, rate, 0, kDegreesPerSecond}});
+                stat(ExamStat::AngleSpeed, rate, 0, kDegreesPerSecond);
                 if (rate < kMinTurnRate) {
                     fire(m_lowTurnRate, sink, "ROTATION_SPEED_LOW");
                     tooSlow = true;
@@ -204,7 +222,7 @@ void ExamMonitors::testRotation()
     // Horizontal drift.
     if (base.hasLng() && m_position.hasLngLat()) {
         const double dh = round2(metres({base.lng, base.lat}, at(m_position)));
-        m_progress.updateStats({{ExamStat::HOffset, dh, 1, kMetres}});
+        stat(ExamStat::HOffset, dh, 1, kMetres);
         if (dh > kSpinDrift)
             fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
     }
@@ -215,7 +233,7 @@ void ExamMonitors::testVerticalDrift(double baseHeight, const ExamEventSink &sin
     if (!m_position.hasHeight())
         return;
     const double dv = round2(std::abs(m_position.height - baseHeight));
-    m_progress.updateStats({{ExamStat::VOffset, dv, 1, kMetres}});
+    stat(ExamStat::VOffset, dv, 1, kMetres);
     if (dv > kHeightDrift)
         fire(m_verticalDrift, sink, "V_OFFSET_INVALID");
 }
@@ -225,8 +243,8 @@ void ExamMonitors::testForwardFlight()
     const auto &plane = m_field.examPlane();
     if (!m_forward || !m_position.hasLngLat() || !plane)
         return;
-    const geo::Vec2 u = minus(merc(at(m_position)), plane->mid);
-    const geo::Vec2 a = minus(plane->center2, plane->center1);
+    const geo::Vec2 u = plane->between(*m_field.mid(), at(m_position));
+    const geo::Vec2 a = plane->between(*m_field.center1(), *m_field.center2());
     if (cross(a, u) <= 0 || metres(*m_field.mid(), at(m_position)) < m_middleZone)
         return;
     const geo::Vec2 f{-a.y, a.x};
@@ -249,21 +267,20 @@ void ExamMonitors::testCircleFlight()
     const geo::LngLat drone = at(m_position);
     // Radial deviation.
     const double e = round2(std::abs(m_field.radius() - metres(*centre, drone)));
-    m_progress.updateStats({{ExamStat::HOffset, e, 1, kMetres}});
+    stat(ExamStat::HOffset, e, 1, kMetres);
     if (e > m_field.hOffset())
         fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
 
     const auto &plane = m_field.examPlane();
     if (!plane)
         return;
-    const geo::Vec2 c = base.circleSn == 1 ? plane->center1 : plane->center2;
-    const geo::Vec2 r = minus(merc(drone), c);
+    const geo::Vec2 r = plane->between(*centre, drone);
     const double norm = std::hypot(r.x, r.y);
     // Tangential speed: circle 1 is flown anticlockwise, circle 2 clockwise.
     if (m_position.hasSpeed() && norm > 0) {
         const geo::Vec2 t = base.circleSn == 1 ? geo::Vec2{-r.y / norm, r.x / norm} : geo::Vec2{r.y / norm, -r.x / norm};
         const double w = m_position.sx * t.x + m_position.sy * t.y;
-        m_progress.updateStats({{ExamStat::TangentSpeed, w, 1, kMetresPerSecond}});
+        stat(ExamStat::TangentSpeed, w, 1, kMetresPerSecond);
         if (w < kMinTangentSpeed)
             fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("slow")}});
         else if (w > kMaxTangentSpeed)
@@ -274,13 +291,13 @@ void ExamMonitors::testCircleFlight()
     if (m_attitude.hasYaw() && tangentAngle) {
         const double alpha = geo::radToDeg(*tangentAngle);
         const double g = std::abs(alpha - 90);
-        m_progress.updateStats({{ExamStat::TangentAngle, g, 1, kDegrees}});
+        stat(ExamStat::TangentAngle, g, 1, kDegrees);
         if (g > kTangentTolerance)
             fire(m_tangentAngle, sink, "TANGENT_ANGLE_INVALID");
     }
     // Arc: unsigned angle swept around the centre, from the point where the circles touch.
     if (!m_arcRef)
-        m_arcRef = minus(plane->mid, c);
+        m_arcRef = plane->between(*centre, *m_field.mid());
     if (isZero(*m_arcRef) || norm == 0)
         return;
     m_arc += geo::vectorAngle(*m_arcRef, r).value_or(0);

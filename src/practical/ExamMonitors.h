@@ -3,10 +3,12 @@
 #include "app/Clock.h"
 #include "geo/LngLat.h"
 #include "practical/CountedTrigger.h"
+#include "practical/ExamRecords.h"
 #include "practical/ExamSample.h"
 
 #include <QString>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -74,6 +76,9 @@ private:
     // Height drift against a base height, shared by the spin and the circles.
     void testVerticalDrift(double baseHeight, const ExamEventSink &sink);
     void fire(CountedTrigger &trigger, const ExamEventSink &sink, const char *event, const QVariantMap &data = {});
+    // Measurements of one sample are collected and handed to the progress record once.
+    void stat(ExamStat member, double value, int decimals, QStringView unit);
+    void publishStats();
 
     Clock &m_clock;
     const FieldLayer &m_field;
@@ -98,6 +103,9 @@ private:
     // Circle: accumulated arc (radians) and the reference vector.
     double m_arc = 0;
     std::optional<geo::Vec2> m_arcRef;
+
+    std::array<StatUpdate, kExamStatCount> m_stats{};
+    qsizetype m_statCount = 0;
 
     CountedTrigger m_lowTurnRate;
     CountedTrigger m_shortSpin;

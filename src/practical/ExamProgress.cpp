@@ -47,12 +47,13 @@ void ExamProgress::errorHandler(const QString &text, int lostCount, const QVaria
         emit voicePromptChanged();
 }
 
-void ExamProgress::updateStats(std::initializer_list<StatUpdate> members)
+void ExamProgress::updateStats(std::span<const StatUpdate> members)
 {
+    static constexpr double kScales[] = {1, 10, 100, 1000};
     bool changed = false;
     for (const StatUpdate &u : members) {
         // Text is made only when the shown value changes: this runs on every telemetry update.
-        const double scale = std::pow(10.0, u.decimals);
+        const double scale = u.decimals >= 0 && u.decimals < 4 ? kScales[u.decimals] : std::pow(10.0, u.decimals);
         const double rounded = std::round(u.value * scale) / scale;
         double &shown = m_shown[size_t(u.member)];
         if (rounded == shown)

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace pelmora {
@@ -46,7 +47,8 @@ public:
     void errorHandler(const QString &text, int lostCount, const QVariantMap &event);
     static QString mapPrompt(const QString &text, int lostCount, const QVariantMap &event);
     // Merges the given members; all return to "N/A" 1000 ms after the last call.
-    void updateStats(std::initializer_list<StatUpdate> members);
+    void updateStats(std::span<const StatUpdate> members);
+    void updateStats(std::initializer_list<StatUpdate> members) { updateStats(std::span(members.begin(), members.size())); }
 
     // Records the spin base at the first telemetry position that has a longitude.
     void initRotation(int sign);

@@ -1,12 +1,36 @@
 #include "practical/FieldLayer.h"
 
+#include "geo/Angles.h"
 #include "geo/Gcj02.h"
 #include "geo/Mercator.h"
 #include "geo/Sphere.h"
 
+#include <cmath>
+
 namespace pelmora {
 
 namespace {
+
+// Plane metres per GCJ-02 degree at a WGS-84 position: the Mercator scale times the inverse of the
+// forward offset's Jacobian (central differences over about a metre; the offset is smooth there).
+void planeJacobian(geo::LngLat wgs, double out[2][2])
+{
+    constexpr double h = 1e-5;
+    const auto diff = [&](double dLng, double dLat) {
+        const geo::LngLat a = geo::wgs84ToGcj02({wgs.lng + dLng, wgs.lat + dLat});
+        const geo::LngLat b = geo::wgs84ToGcj02({wgs.lng - dLng, wgs.lat - dLat});
+        return geo::Vec2{(a.lng - b.lng) / (2 * h), (a.lat - b.lat) / (2 * h)};
+    };
+    const geo::Vec2 byLng = diff(h, 0); // d(gcj)/d(wgs lng)
+    const geo::Vec2 byLat = diff(0, h); // d(gcj)/d(wgs lat)
+    const double det = byLng.x * byLat.y - byLat.x * byLng.y;
+    const double scale = geo::kMercatorRadius * geo::degToRad(1);
+    const double scaleY = scale / std::cos(geo::degToRad(wgs.lat));
+    out[0][0] = scale * byLat.y / det;
+    out[0][1] = -scale * byLat.x / det;
+    out[1][0] = -scaleY * byLng.y / det;
+    out[1][1] = scaleY * byLng.x / det;
+}
 
 QVariantList toList(const FieldLayer::Point &p)
 {
@@ -112,6 +136,7 @@ void FieldLayer::centresChanged()
     if (m_mid) {
         const auto plane = [](geo::LngLat p) { return geo::toMercator(geo::gcj02ToWgs84(p)); };
         m_examPlane = ExamPlane{plane(*m_center1), plane(*m_center2), plane(*m_mid)};
+        planeJacobian(geo::gcj02ToWgs84(*m_mid), m_examPlane->jacobian);
     } else {
         m_examPlane.reset();
     }

@@ -54,11 +54,22 @@ public:
     void setCenter2(Point p);
 
     // The centres and mid in the exam's plane (GCJ-02 -> WGS-84 -> Web Mercator metres); empty
-    // while mid is empty.
+    // while mid is empty. Near the field the plane is linear in GCJ-02 degrees: `between` maps a
+    // difference of two positions through the plane's Jacobian at mid (within 0.1 mm of the full
+    // conversion over the field), so the monitors need no iterative GCJ-02 inverse per position.
     struct ExamPlane {
         geo::Vec2 center1;
         geo::Vec2 center2;
         geo::Vec2 mid;
+        double jacobian[2][2] = {}; // plane metres per GCJ-02 degree: rows x, y; columns lng, lat
+
+        // The plane vector from `from` to `to`, both GCJ-02.
+        geo::Vec2 between(geo::LngLat from, geo::LngLat to) const
+        {
+            const double dLng = to.lng - from.lng;
+            const double dLat = to.lat - from.lat;
+            return {jacobian[0][0] * dLng + jacobian[0][1] * dLat, jacobian[1][0] * dLng + jacobian[1][1] * dLat};
+        }
     };
     const std::optional<ExamPlane> &examPlane() const { return m_examPlane; }
 

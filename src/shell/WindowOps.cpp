@@ -1,5 +1,6 @@
 #include "shell/WindowOps.h"
 
+#include <QQuickWindow>
 #include <QWindow>
 
 namespace pelmora {
@@ -19,6 +20,18 @@ void WindowOps::attach(QWindow *window)
             emit maximizedChanged();
         }
     });
+    // Swapped on the render thread: queued to this one, once.
+    if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+        connect(
+            quick, &QQuickWindow::frameSwapped, this,
+            [this] {
+                if (m_firstFrameShown)
+                    return;
+                m_firstFrameShown = true;
+                emit firstFrameShownChanged();
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
 }
 
 bool WindowOps::isMaximized() const

@@ -13,6 +13,8 @@ class WindowOps : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool maximized READ isMaximized NOTIFY maximizedChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
+    // Whether the window has shown its first frame; work that can follow it waits for it.
+    Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
 public:
     explicit WindowOps(QObject *parent = nullptr);
 
@@ -20,6 +22,7 @@ public:
     QWindow *window() const { return m_window.data(); }
 
     bool isMaximized() const;
+    bool firstFrameShown() const { return m_firstFrameShown; }
     QString title() const;
 
     Q_INVOKABLE void startDragging();
@@ -29,10 +32,12 @@ public:
 
 signals:
     void maximizedChanged();
+    void firstFrameShownChanged();
 
 private:
     QPointer<QWindow> m_window;
     bool m_lastMaximized = false;
+    bool m_firstFrameShown = false;
 };
 
 } // namespace pelmora

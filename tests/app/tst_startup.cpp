@@ -1,6 +1,8 @@
 #include "app/Router.h"
 #include "app/Toasts.h"
 #include "shell/AppRoot.h"
+#include "shell/Stores.h"
+#include "shell/WindowOps.h"
 #include "app/Resources.h"
 
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +58,25 @@ private slots:
         QCOMPARE(root.router().currentPath(), QStringLiteral("/"));
         QVERIFY(window->findChild<QQuickItem *>("interlayer"));
         QVERIFY(window->findChild<QQuickItem *>("app"));
+    }
+
+    // The map takes its place once the window has shown its first frame.
+    void mapFollowsTheFirstFrame()
+    {
+        QTemporaryDir folders;
+        AppRoot root(AppFolders::under(folders.path()));
+        QString error;
+        QVERIFY2(root.start(&error), qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(root.engine().rootObjects().first());
+        QVERIFY(window);
+        auto *map = window->findChild<QQuickItem *>("map");
+        QVERIFY(map);
+        QCOMPARE(map->width(), 0.0);
+        QSignalSpy shown(root.stores().windowOps, &WindowOps::firstFrameShownChanged);
+        QVERIFY(shown.wait(10000));
+        QVERIFY(root.stores().windowOps->firstFrameShown());
+        QVERIFY(map->width() > 0);
+        QCOMPARE(map->size(), window->findChild<QQuickItem *>("mapSlot")->size());
     }
 
     // Without a session the refused start-up requests show the one warning, not a second, red

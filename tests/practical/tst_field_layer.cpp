@@ -1,5 +1,6 @@
 // Field geometry: the middle point, the seven key points, tolerance rings, centre bucket, spin area.
 #include "ExamWorld.h"
+#include "geo/Mercator.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void midNeedsBothCentres();
     void tolerancesAndBucket();
     void rotationArea();
+    void planeIsLinearOverTheField_data();
+    void planeIsLinearOverTheField();
 };
 
 void TstFieldLayer::keyPoints_data()
@@ -105,6 +108,34 @@ void TstFieldLayer::rotationArea()
     w.progress.onPosition(w.sample(0, 0, 3));
     QCOMPARE(w.progress.rotationBase().sign, 1);
     QCOMPARE(w.progress.rotationBase().height, 3.0);
+}
+
+void TstFieldLayer::planeIsLinearOverTheField_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("east"); // from mid, metres
+    QTest::addColumn<double>("north");
+    QTest::newRow("centre 2") << 5.0 << 5.0 << 0.0;
+    QTest::newRow("on circle 1") << 5.0 << -5.0 << 5.0;
+    QTest::newRow("beyond circle 2") << 5.0 << 12.0 << -4.0;
+    QTest::newRow("large field, far corner") << 15.0 << -33.0 << 20.0;
+}
+
+// The plane's linear map agrees with the full GCJ-02 -> WGS-84 -> Web Mercator conversion.
+void TstFieldLayer::planeIsLinearOverTheField()
+{
+    QFETCH(double, radius);
+    QFETCH(double, east);
+    QFETCH(double, north);
+    ExamWorld w(radius, true, false);
+    const auto &plane = w.field.examPlane();
+    QVERIFY(plane);
+    const geo::LngLat p = offset(w.mid(), east, north);
+    const geo::Vec2 full = geo::toMercator(geo::gcj02ToWgs84(p));
+    const geo::Vec2 linear = plane->between(*w.field.center1(), p);
+    const double error = std::hypot(full.x - plane->center1.x - linear.x, full.y - plane->center1.y - linear.y);
+    QVERIFY2(error < 1e-3, qPrintable(QString::number(error)));
+    QCOMPARE(plane->between(p, p).x, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TstFieldLayer)

@@ -25,9 +25,11 @@ Item {
         anchors.fill: parent
         stores: app.stores
         sideUnfolded: app.sideUnfolded
+        // The map fills its place once the window has shown its first frame: its first drawing
+        // is the largest piece of start-up work, and at start it has no tiles to show yet.
         mapLayer: MapArea {
             objectName: "mapArea"
-            anchors.fill: parent
+            anchors.fill: app.stores.windowOps.firstFrameShown ? parent : undefined
             mapServices: app.stores.mapServices
             registry: app.stores.registry
         }
