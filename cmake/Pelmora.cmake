@@ -24,6 +24,11 @@ function(pelmora_test name)
     if(TARGET pelmora-sim)
         list(APPEND env "PELMORA_SIM=$<TARGET_FILE:pelmora-sim>")
     endif()
+    if(A_LABEL STREQUAL "qml")
+        # Qt Quick scenes: full stacks and the suppressions for Qt's own image caches.
+        list(APPEND env "ASAN_OPTIONS=fast_unwind_on_malloc=0"
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/map/lsan.supp")
+    endif()
     set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
