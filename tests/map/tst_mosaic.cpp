@@ -64,12 +64,16 @@ private slots:
         QTest::addColumn<double>("zoom");
         QTest::addColumn<double>("bearing");
         QTest::addColumn<double>("pitch");
-        QTest::newRow("pan") << kCentre.lng + 0.002 << 18.0 << 30.0 << 0.0;
-        QTest::newRow("pan tilted") << kCentre.lng + 0.002 << 18.0 << 30.0 << 45.0;
-        QTest::newRow("pan far away") << kCentre.lng + 0.05 << 18.0 << 30.0 << 0.0;
-        QTest::newRow("zoom in") << kCentre.lng << 18.6 << 30.0 << 0.0;
-        QTest::newRow("zoom out tilted") << kCentre.lng << 17.4 << 30.0 << 45.0;
-        QTest::newRow("rotate tilted") << kCentre.lng << 18.0 << 95.0 << 45.0;
+        QTest::addColumn<double>("via"); // a zoom shown for two frames first; 0: none
+        QTest::newRow("pan") << kCentre.lng + 0.002 << 18.0 << 30.0 << 0.0 << 0.0;
+        QTest::newRow("pan tilted") << kCentre.lng + 0.002 << 18.0 << 30.0 << 45.0 << 0.0;
+        QTest::newRow("pan far away") << kCentre.lng + 0.05 << 18.0 << 30.0 << 0.0 << 0.0;
+        QTest::newRow("zoom in") << kCentre.lng << 18.6 << 30.0 << 0.0 << 0.0;
+        QTest::newRow("zoom out tilted") << kCentre.lng << 17.4 << 30.0 << 45.0 << 0.0;
+        QTest::newRow("zoom in and back") << kCentre.lng << 18.0 << 30.0 << 0.0 << 18.6;
+        QTest::newRow("zoom out and back tilted") << kCentre.lng << 18.0 << 30.0 << 45.0 << 17.4;
+        QTest::newRow("zoom in twice") << kCentre.lng << 19.6 << 30.0 << 0.0 << 18.6;
+        QTest::newRow("rotate tilted") << kCentre.lng << 18.0 << 95.0 << 45.0 << 0.0;
     }
 
     void framesEndOnTheFreshPicture()
@@ -78,6 +82,7 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(double, bearing);
         QFETCH(double, pitch);
+        QFETCH(double, via);
         testsupport::TileStub stub;
         QTemporaryDir cache;
         ManualClock clock;
@@ -91,6 +96,11 @@ private slots:
         QVERIFY(loadAll(map));
         frame(map, MapView::Compose::Complete);
 
+        if (via > 0) { // left after two frames, its cells partly composed
+            map.setView({kCentre, via, bearing, pitch});
+            frame(map, MapView::Compose::Incremental);
+            frame(map, MapView::Compose::Incremental);
+        }
         // The new view's tiles arrive after its first frame, while the cells are composed.
         map.setView({geo::LngLat{lng, kCentre.lat}, zoom, bearing, pitch});
         frame(map, MapView::Compose::Incremental);
