@@ -4,6 +4,7 @@
 // ratio of the median to drawing the tiles alone in the same run. With --snapshot DIR it also
 // writes finished pictures of the views it measured.
 
+#include "MapBench.h"
 #include "app/ManualClock.h"
 #include "map/TileMosaic.h"
 #include "map/DroneLayer.h"
@@ -31,33 +32,12 @@
 #include <functional>
 
 using namespace pelmora;
+using mapbench::cpuMs;
+using mapbench::loadAll;
 
 namespace {
 
 const geo::LngLat kCentre = MapView::kInitialCenter;
-
-// Loads every tile of the current view from the stub.
-void loadAll(MapView &map)
-{
-    const auto fetching = [&map] {
-        for (TileSource *s : map.tileSources())
-            if (s->isFetching())
-                return true;
-        return false;
-    };
-    for (int round = 0; round < 50; ++round) {
-        map.loadTiles();
-        while (fetching())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        bool missing = false;
-        const auto cov = TileMosaic::coverage(MapCamera(map.view()));
-        for (TileSource *s : map.tileSources())
-            for (const auto &t : TileMosaic::tilesFor(cov, *s))
-                missing = missing || s->image(t).isNull();
-        if (!missing)
-            return;
-    }
-}
 
 geo::LngLat around(int i, double metres)
 {
@@ -98,14 +78,6 @@ void addGeometries(MapView &map)
         style.stroke = {QColor(255, 80, 80), 2, {4, 3}};
         circles.add(new MapCircle(QStringLiteral("c%1").arg(i), around(i, 260), 20, style));
     }
-}
-
-// CPU time of the process in milliseconds: other work on this shared machine does not count.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 struct Series {

@@ -2,6 +2,7 @@
 // median frame time (process CPU time) while one waypoint is dragged, as a ratio to the same view
 // without the route, and the time to redraw all legs when the waypoint is let go.
 
+#include "MapBench.h"
 #include "app/ManualClock.h"
 #include "geo/Sphere.h"
 #include "map/MapMarker.h"
@@ -24,39 +25,13 @@
 #include <functional>
 
 using namespace pelmora;
+using mapbench::cpuMs;
+using mapbench::loadAll;
 
 namespace {
 
 const geo::LngLat kCentre = MapView::kInitialCenter;
 constexpr int kWaypoints = 200;
-
-void loadAll(MapView &map)
-{
-    for (int round = 0; round < 50; ++round) {
-        map.loadTiles();
-        bool fetching = true;
-        while (fetching) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            fetching = false;
-            for (TileSource *s : map.tileSources())
-                fetching = fetching || s->isFetching();
-        }
-        bool missing = false;
-        const auto cov = TileMosaic::coverage(MapCamera(map.view()));
-        for (TileSource *s : map.tileSources())
-            for (const auto &t : TileMosaic::tilesFor(cov, *s))
-                missing = missing || s->image(t).isNull();
-        if (!missing)
-            return;
-    }
-}
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // Median CPU milliseconds of frames, each drawn after step(i) (not timed) changed something.
 // slowest: the slowest of them.
