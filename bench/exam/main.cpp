@@ -84,8 +84,9 @@ double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam, con
     return double(cpuNs() - start) / double(frames.size());
 }
 
-// One kept exam of the whole flight, as the recorder writes it: frames and the judge's timeline.
-qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<RecordedFrame> &frames)
+// One kept exam of the whole flight, as the recorder stores it when the exam ends: frames and the
+// judge's timeline in one transaction (its CPU time in *storeMs).
+qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<RecordedFrame> &frames, double *storeMs)
 {
     ExamRecordInfo info;
     info.verdict = ExamRecordInfo::unfinished();
@@ -104,7 +105,9 @@ qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<Reco
     }
     batch.durationMs = frames.last().t;
     batch.verdict = info.verdict;
+    const qint64 start = cpuNs();
     db.append(id, batch);
+    *storeMs = double(cpuNs() - start) / 1e6;
     return id;
 }
 
@@ -174,7 +177,8 @@ int main(int argc, char *argv[])
     const QString replayDb = dir.filePath("replay");
     QDir().mkpath(replayDb);
     ExamRecordDb db(ExamRecordDb::fileIn(replayDb));
-    const qint64 id = keepAsOneExam(db, field, frames);
+    double storeMs = 0;
+    const qint64 id = keepAsOneExam(db, field, frames, &storeMs);
     ManualClock clock;
     FieldLayer layer;
     Toasts toasts(clock);
@@ -204,10 +208,11 @@ int main(int argc, char *argv[])
     std::printf("monitors ratio %.2f (target <= 1.20)\n", exam / bare);
     std::printf("judge 10-min 10 Hz flight (parse + judge): %8.1f ms CPU  ratio to bare pipeline %.2f  (target well under 1000 ms)\n",
                 judgeMs, judgeMs / bareFlightMs);
-    std::printf("  with the exam recorder (SQLite):      %8.2f us/frame  ratio to exam %.2f  (+%.1f %%, target <= +10 %%)\n",
+    std::printf("  with the exam recorder (spool + SQLite): %8.2f us/frame  ratio to exam %.2f  (+%.1f %%, target <= +10 %%)\n",
                 recorded / 1000, recorded / exam, (recorded / exam - 1) * 100);
     std::printf("    of which following the exam (no database): %8.2f us/frame  ratio to exam %.2f\n", followed / 1000,
                 followed / exam);
+    std::printf("    storing a 10-min exam when it ends (one transaction): %.1f ms CPU once\n", storeMs);
     std::printf("replay of a 10-min exam: open %.1f ms wall (target < 1000 ms), scrub %.2f ms wall per seek "
                 "with its track (%lld points on average; a frame at 60 Hz is 16.7 ms)\n",
                 openMs, seekMs, qlonglong(points / kSeeks));

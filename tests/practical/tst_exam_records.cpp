@@ -10,6 +10,7 @@
 #include "practical/records/ExamRecordExport.h"
 #include "practical/records/ExamReplay.h"
 #include "practical/records/ExamRecordStore.h"
+#include "practical/records/ExamSpool.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -286,6 +288,68 @@ private slots:
         QVERIFY(w.clock.now() - origin - info.durationMs < ExamRecorder::kFlushMs);
     }
 
+    // A crash leaves the record's row and its spool file: the next start stores the spool's rows
+    // once, whether or not its last row was cut short or the rows were already stored.
+    void crashedExamIsStoredAtNextStart_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("alreadyStored");
+        QTest::newRow("whole rows") << QByteArray() << false;
+        QTest::newRow("a row cut short") << QByteArray("\x40\0\0\0F\x07", 6) << false;
+        QTest::newRow("stored before the crash") << QByteArray() << true;
+    }
+    void crashedExamIsStoredAtNextStart()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, alreadyStored);
+        const QString path = freshPath();
+        RecordBatch rows;
+        rows.lines = {{0, "stage", "空闲中"}, {60, "prompt", "操作失败，请重新开始"}};
+        rows.frames = {{0, R"({"msgid":33,"a":1})"}, {50, "李雷\n,:{}"}};
+        rows.faults = {{60, 116.25, qQNaN(), 3.5, "操作失败，请重新开始"}};
+        rows.verdict = kFail;
+        rows.durationMs = 60;
+        qint64 id = 0;
+        {
+            ExamRecordDb db(path);
+            ExamRecordInfo info;
+            info.verdict = ExamRecordInfo::unfinished();
+            id = db.create(info);
+            ExamSpool spool;
+            QCOMPARE(spool.open(ExamSpool::pathFor(path, id), id), ExamSpool::Result::Ok);
+            for (const auto &l : rows.lines)
+                spool.add(l);
+            for (const auto &f : rows.frames)
+                spool.add(f);
+            spool.add(rows.faults.first());
+            spool.setVerdict(kFail);
+            QCOMPARE(spool.write(), ExamSpool::Result::Ok);
+            if (alreadyStored)
+                QCOMPARE(db.append(id, rows), ExamRecordDb::Write::Ok);
+        } // the station stops here without storing the spool
+        QFile spoolFile(ExamSpool::pathFor(path, id));
+        QVERIFY(spoolFile.open(QIODevice::Append));
+        spoolFile.write(tail);
+        spoolFile.close();
+
+        ExamRecordDb again(path);
+        QVERIFY(again.isOpen());
+        QVERIFY(!QFileInfo::exists(ExamSpool::pathFor(path, id)));
+        QList<TimelineLine> lines;
+        QList<RecordedFrame> frames;
+        QList<FaultPoint> faults;
+        QVERIFY(again.timeline(id, &lines) && again.frames(id, &frames) && again.faults(id, &faults));
+        QCOMPARE(lines, rows.lines);
+        QCOMPARE(frames.size(), rows.frames.size());
+        for (qsizetype n = 0; n < frames.size(); ++n)
+            QVERIFY(frames[n].t == rows.frames[n].t && frames[n].frame == rows.frames[n].frame);
+        QCOMPARE(faults.size(), 1);
+        QCOMPARE(faults.first().lng, 116.25);
+        QVERIFY(std::isnan(faults.first().lat));
+        QCOMPARE(again.info(id)->verdict, kFail);
+        QCOMPARE(again.info(id)->durationMs, 60);
+    }
+
     void foreignOrCorruptFileIsMovedAside_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -300,10 +364,16 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
+        QFile spool(ExamSpool::pathFor(path, 1)); // a crashed exam's rows go with their database
+        QVERIFY(spool.open(QIODevice::WriteOnly));
+        spool.write("rows");
+        spool.close();
         ExamRecordDb db(path);
         QVERIFY(db.isOpen());
         QVERIFY(!db.movedAside().isEmpty());
         QCOMPARE(readAll(db.movedAside()), content); // kept, not discarded
+        QCOMPARE(readAll(ExamSpool::pathFor(db.movedAside(), 1)), QByteArray("rows"));
+        QVERIFY(!QFileInfo::exists(ExamSpool::pathFor(path, 1)));
         QVERIFY(db.list().isEmpty());
         ExamRecordDb readOnly(db.movedAside(), ExamRecordDb::Mode::ReadOnly);
         QVERIFY(!readOnly.isOpen());

@@ -1,5 +1,7 @@
 #include "practical/records/ExamRecordDb.h"
 
+#include "practical/records/ExamSpool.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +168,8 @@ bool ExamRecordDb::openFile(Mode mode)
     switch (checkOrInit(mayWrite)) {
     case Check::Ours:
         m_open = true;
+        if (mayWrite)
+            storeSpools();
         return true;
     case Check::Unavailable:
         return false;
@@ -238,12 +242,14 @@ bool ExamRecordDb::moveAside()
         m_error = QStringLiteral("训练记录数据库无法读取，也无法移开：%1").arg(m_path);
         return false;
     }
-    // The journal files belong to the moved file.
+    // The journal files and the spools of its records belong to the moved file.
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         const QString side = m_path + QLatin1String(suffix);
         if (QFileInfo::exists(side))
             QFile::rename(side, target + QLatin1String(suffix));
     }
+    for (const qint64 id : ExamSpool::idsOf(m_path))
+        QFile::rename(ExamSpool::pathFor(m_path, id), ExamSpool::pathFor(target, id));
     m_movedAside = target;
     return true;
 }
@@ -296,8 +302,10 @@ ExamRecordDb::Write ExamRecordDb::append(qint64 id, const RecordBatch &b)
         return !failed;
     };
     const auto number = [](double d) { return std::isfinite(d) ? QVariant(d) : QVariant(); };
-    if (!b.frames.isEmpty())
-        run(st.frame, {id, b.frames.first().t, packFrames(b.frames)});
+    // A row holds up to a minute of frames at 20 Hz, so no row grows without bound.
+    constexpr qsizetype kFramesPerRow = 1200;
+    for (qsizetype n = 0; !failed && n < b.frames.size(); n += kFramesPerRow)
+        run(st.frame, {id, b.frames[n].t, packFrames(b.frames.mid(n, kFramesPerRow))});
     for (qsizetype n = 0; !failed && n < b.lines.size(); ++n)
         run(st.line, {id, b.lines[n].t, b.lines[n].kind, b.lines[n].text});
     for (qsizetype n = 0; !failed && n < b.faults.size(); ++n) {
@@ -342,6 +350,7 @@ bool ExamRecordDb::remove(qint64 id)
         db.rollback();
         return false;
     }
+    QFile::remove(ExamSpool::pathFor(m_path, id));
     return q.numRowsAffected() > 0;
 }
 
@@ -358,6 +367,11 @@ QList<ExamRecordInfo> ExamRecordDb::list()
     }
     while (q.next())
         out.append(infoOf(q));
+    for (const qint64 id : ExamSpool::idsOf(m_path))
+        for (ExamRecordInfo &i : out)
+            if (i.id == id)
+                if (const auto rows = spooled(id))
+                    mergeSpooled(&i, *rows);
     return out;
 }
 
@@ -372,7 +386,11 @@ std::optional<ExamRecordInfo> ExamRecordDb::info(qint64 id)
         m_error = q.lastError().text();
         return std::nullopt;
     }
-    return infoOf(q);
+    ExamRecordInfo i = infoOf(q);
+    q.finish();
+    if (const auto rows = spooled(id))
+        mergeSpooled(&i, *rows);
+    return i;
 }
 
 bool ExamRecordDb::timeline(qint64 id, QList<TimelineLine> *lines)
@@ -388,6 +406,8 @@ bool ExamRecordDb::timeline(qint64 id, QList<TimelineLine> *lines)
     lines->clear();
     while (q.next())
         lines->append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    if (const auto rows = spooled(id))
+        lines->append(rows->lines);
     return true;
 }
 
@@ -405,6 +425,8 @@ bool ExamRecordDb::faults(qint64 id, QList<FaultPoint> *points)
     const auto number = [&q](int n) { return q.value(n).isNull() ? qQNaN() : q.value(n).toDouble(); };
     while (q.next())
         points->append({q.value(0).toLongLong(), number(1), number(2), number(3), q.value(4).toString()});
+    if (const auto rows = spooled(id))
+        points->append(rows->faults);
     return true;
 }
 
@@ -431,7 +453,58 @@ bool ExamRecordDb::frames(qint64 id, QList<RecordedFrame> *frames)
         m_error = q.lastError().text();
         return false;
     }
+    if (const auto rows = spooled(id))
+        frames->append(rows->frames);
     return true;
+}
+
+std::optional<RecordBatch> ExamRecordDb::spooled(qint64 id)
+{
+    const QString path = ExamSpool::pathFor(m_path, id);
+    if (!m_open || !QFileInfo::exists(path))
+        return std::nullopt;
+    // Every kept exam has at least one timeline row once stored: a spool left beside stored rows
+    // (a crash between the commit and its removal) is not merged again.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT 1 FROM timeline WHERE exam_id = ? LIMIT 1"));
+    q.addBindValue(id);
+    if (!q.exec() || q.next())
+        return std::nullopt;
+    qint64 spoolId = 0;
+    RecordBatch rows;
+    if (!ExamSpool::read(path, &spoolId, &rows) || spoolId != id)
+        return std::nullopt;
+    return rows;
+}
+
+void ExamRecordDb::mergeSpooled(ExamRecordInfo *info, const RecordBatch &rows)
+{
+    info->durationMs = std::max(info->durationMs, rows.durationMs);
+    if (!rows.verdict.isEmpty())
+        info->verdict = rows.verdict;
+}
+
+void ExamRecordDb::storeSpools()
+{
+    for (const qint64 id : ExamSpool::idsOf(m_path)) {
+        const QString path = ExamSpool::pathFor(m_path, id);
+        std::optional<ExamRecordInfo> record = info(id); // with the spool's duration and verdict
+        if (!record)
+            continue; // no record to add to: the file stays
+        const std::optional<RecordBatch> rows = spooled(id);
+        if (!rows) {
+            qint64 spoolId = 0;
+            RecordBatch unused;
+            if (ExamSpool::read(path, &spoolId, &unused) && spoolId == id)
+                QFile::remove(path); // already stored
+            continue;
+        }
+        RecordBatch batch = *rows;
+        batch.durationMs = record->durationMs;
+        batch.verdict = record->verdict;
+        if (append(id, batch) == Write::Ok)
+            QFile::remove(path);
+    }
 }
 
 void ExamRecordDb::limitPages(int pages)

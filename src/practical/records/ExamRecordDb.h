@@ -13,7 +13,9 @@ namespace pelmora {
 
 // The SQLite file of kept exams (Qt Sql). The station opens it for writing: a file that is not a
 // record database (corrupted, or another program's) is moved aside, never deleted, and a fresh one
-// is made in its place. pelmora-records opens it read-only and changes nothing.
+// is made in its place, and exams a crash left in their spool files (ExamSpool) are stored. A
+// running exam's rows are in its spool until it ends: the reads below merge them.
+// pelmora-records opens it read-only and changes nothing.
 class ExamRecordDb {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -38,6 +40,7 @@ public:
     qint64 create(const ExamRecordInfo &info, Write *result = nullptr);
     // Adds the batch's rows and replaces the duration and verdict, in one transaction.
     Write append(qint64 id, const RecordBatch &batch);
+    // Removes the record and any spool file of it.
     bool remove(qint64 id);
 
     // Newest first.
@@ -59,6 +62,11 @@ private:
     bool moveAside();
     void closeConnection();
     Write fail(const QSqlError &e);
+    // The rows of record id's spool while they are not in the database.
+    std::optional<RecordBatch> spooled(qint64 id);
+    static void mergeSpooled(ExamRecordInfo *info, const RecordBatch &spooled);
+    // Stores what crashed exams left in their spool files.
+    void storeSpools();
 
     struct Statements;
     // The recorder's inserts, prepared once.

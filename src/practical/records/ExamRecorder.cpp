@@ -28,8 +28,9 @@ ExamRecorder::ExamRecorder(Clock &clock, DroneLinkStore &link, ExamProgress &pro
 
 ExamRecorder::~ExamRecorder()
 {
-    if (m_inExam)
-        flush();
+    bool diskFull = false;
+    if (m_inExam && m_recordId)
+        store(&diskFull);
 }
 
 QVariantList ExamRecorder::faults() const
@@ -65,7 +66,7 @@ void ExamRecorder::onFrame(const QString &text)
     const qint64 now = m_clock.now();
     if (m_inExam) {
         if (m_recordId)
-            m_pending.frames.append({now - m_origin, text});
+            addFrame({now - m_origin, text});
         return;
     }
     m_preRoll.append({now, text});
@@ -108,8 +109,11 @@ void ExamRecorder::onPrompt(const QString &text)
     if (!m_inExam)
         startExam();
     addLine(kPrompt, text);
-    if (text == QStringLiteral("考试通过") || text == QStringLiteral("考试未通过"))
+    if (text == QStringLiteral("考试通过") || text == QStringLiteral("考试未通过")) {
         m_verdict = text;
+        if (m_recordId)
+            m_spool.setVerdict(text);
+    }
     if (!isFailurePrompt(text))
         return;
     // The telemetry position is already replaced when the monitors judge it.
@@ -118,8 +122,10 @@ void ExamRecorder::onPrompt(const QString &text)
     const FaultPoint f{sinceOrigin(), m_hasLast ? m_lastLng : nan, m_hasLast ? m_lastLat : nan,
                        m_hasLast ? m_lastHeight : nan, text};
     m_faults.append(f);
-    if (m_recordId)
-        m_pending.faults.append(f);
+    if (m_recordId) {
+        m_kept.faults.append(f);
+        m_spool.add(f);
+    }
     emit faultsChanged();
 }
 
@@ -128,7 +134,7 @@ void ExamRecorder::startExam()
     m_inExam = true;
     m_origin = m_preRoll.isEmpty() ? m_clock.now() : m_preRoll.first().t;
     m_verdict = ExamRecordInfo::unfinished();
-    m_pending = {};
+    m_kept = {};
     if (!m_faults.isEmpty()) {
         m_faults.clear();
         emit faultsChanged();
@@ -145,24 +151,31 @@ void ExamRecorder::startExam()
     ExamRecordDb::Write result;
     m_recordId = m_db->create(info, &result);
     if (!m_recordId) {
-        stopStoring(int(result));
+        stopStoring(result == ExamRecordDb::Write::DiskFull);
+        return;
+    }
+    const ExamSpool::Result opened = m_spool.open(ExamSpool::pathFor(m_db->path(), m_recordId), m_recordId);
+    if (opened != ExamSpool::Result::Ok) {
+        stopStoring(opened == ExamSpool::Result::DiskFull);
         return;
     }
     for (const RecordedFrame &f : preRoll)
-        m_pending.frames.append({f.t - m_origin, f.frame});
-    m_pending.lines.append({0, kStage, kIdle});
+        addFrame({f.t - m_origin, f.frame});
+    keepLine({0, kStage, kIdle});
     m_flushTimer = m_clock.every(kFlushMs, [this] { flush(); });
     emit recordsChanged();
 }
 
 void ExamRecorder::finishExam()
 {
-    flush();
+    bool diskFull = false;
+    if (m_recordId && !store(&diskFull))
+        stopStoring(diskFull);
     m_flushTimer.cancel();
     m_inExam = false;
     const bool kept = m_recordId != 0;
     m_recordId = 0;
-    m_pending = {};
+    m_kept = {};
     if (kept)
         emit recordsChanged();
 }
@@ -170,31 +183,58 @@ void ExamRecorder::finishExam()
 void ExamRecorder::addLine(const QString &kind, const QString &text)
 {
     if (m_recordId)
-        m_pending.lines.append({sinceOrigin(), kind, text});
+        keepLine({sinceOrigin(), kind, text});
+}
+
+void ExamRecorder::keepLine(const TimelineLine &line)
+{
+    m_kept.lines.append(line);
+    m_spool.add(line);
+}
+
+void ExamRecorder::addFrame(const RecordedFrame &frame)
+{
+    m_kept.frames.append(frame);
+    m_spool.add(frame);
 }
 
 qint64 ExamRecorder::sinceOrigin() const { return m_clock.now() - m_origin; }
 
 void ExamRecorder::flush()
 {
-    if (!m_recordId || !m_db)
+    if (!m_recordId)
         return;
-    m_pending.durationMs = sinceOrigin();
-    m_pending.verdict = m_verdict;
-    const ExamRecordDb::Write result = m_db->append(m_recordId, m_pending);
-    m_pending.frames.clear();
-    m_pending.lines.clear();
-    m_pending.faults.clear();
-    if (result != ExamRecordDb::Write::Ok)
-        stopStoring(int(result));
+    const ExamSpool::Result written = m_spool.write();
+    if (written == ExamSpool::Result::Ok)
+        return;
+    // The spool cannot take more: keep the exam so far if the database still takes it.
+    bool unused = false;
+    store(&unused);
+    stopStoring(written == ExamSpool::Result::DiskFull);
 }
 
-void ExamRecorder::stopStoring(int write)
+bool ExamRecorder::store(bool *diskFull)
+{
+    m_spool.write();
+    m_kept.durationMs = sinceOrigin();
+    m_kept.verdict = m_verdict;
+    const ExamRecordDb::Write result = m_db->append(m_recordId, m_kept);
+    *diskFull = result == ExamRecordDb::Write::DiskFull;
+    if (result != ExamRecordDb::Write::Ok) {
+        m_spool.close(); // the next start stores it
+        return false;
+    }
+    m_spool.discard();
+    return true;
+}
+
+void ExamRecorder::stopStoring(bool diskFull)
 {
     m_recordId = 0;
     m_flushTimer.cancel();
-    m_pending = {};
-    emit warning(ExamRecordDb::Write(write) == ExamRecordDb::Write::DiskFull
+    m_kept = {};
+    m_spool.close();
+    emit warning(diskFull
                      ? QStringLiteral("磁盘空间不足，已停止记录本次考试，考试继续进行")
                      : QStringLiteral("无法写入训练记录，已停止记录本次考试，考试继续进行"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "practical/records/ExamRecord.h"
+#include "practical/records/ExamSpool.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -17,9 +18,10 @@ class ExamRecordDb;
 // return to 空闲中 (or the session's end, which leaves it "未完成"). A record holds the link frames
 // from shortly before the take-off (so pelmora-judge sees the same take-off), the timeline in
 // pelmora-judge's lines with times from the first kept frame, the verdict and the fault points (each
-// failure prompt at the last telemetry position). Rows are written in one transaction per second, so
-// a crash loses at most the last second. A failed write stops storing (a warning, once per exam);
-// the exam itself and the fault list go on.
+// failure prompt at the last telemetry position). Rows go to the exam's spool file once a second, so
+// a crash loses at most the last second, and into the database in one transaction when the exam
+// ends. A failed write stops storing (a warning, once per exam); the exam itself and the fault list
+// go on.
 class ExamRecorder : public QObject {
     Q_OBJECT
     // The current (or last) exam's fault points, see FaultPoint::toVariant.
@@ -64,9 +66,13 @@ private:
     void startExam();
     void finishExam();
     void addLine(const QString &kind, const QString &text);
+    void keepLine(const TimelineLine &line);
+    void addFrame(const RecordedFrame &frame);
     qint64 sinceOrigin() const;
     void flush();
-    void stopStoring(int write);
+    // The exam so far into the database; true when it took it.
+    bool store(bool *diskFull);
+    void stopStoring(bool diskFull);
 
     Clock &m_clock;
     DroneLinkStore &m_link;
@@ -79,7 +85,8 @@ private:
     qint64 m_origin = 0;
     qint64 m_recordId = 0;
     QList<RecordedFrame> m_preRoll; // clock times
-    RecordBatch m_pending;          // times since m_origin
+    RecordBatch m_kept;             // the exam so far, times since m_origin
+    ExamSpool m_spool;
     QString m_verdict;
     QList<FaultPoint> m_faults;
     double m_lastLng = 0, m_lastLat = 0, m_lastHeight = 0;
