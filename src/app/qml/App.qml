@@ -49,7 +49,11 @@ Item {
     }
 
     // The exam track's line and the training's rotation lock, for the application's life.
-    TrackDrawing { registry: app.stores.registry; track: app.stores.examTrack }
+    TrackDrawing {
+        registry: app.stores.registry
+        track: app.stores.examTrack
+        hidden: app.stores.examReplay.recordId !== 0
+    }
     MapRotationLock { registry: app.stores.registry; training: app.stores.training }
 
     // The training field on the map, for the whole application.

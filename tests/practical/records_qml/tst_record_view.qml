@@ -12,6 +12,23 @@ Item {
         id: viewComponent
         TrainingRecordView { width: 360; stores: RecordsWorld.stores }
     }
+    // A map that only hands out one layer, to see the live track's layer hidden.
+    QtObject {
+        id: fakeMap
+        property QtObject layer: QtObject {
+            property bool visible: true
+            function addLine(id, path, style) { return { "path": path } }
+        }
+        function createLayer(name, order, altitude) { return layer }
+    }
+    Component {
+        id: trackComponent
+        TrackDrawing {
+            registry: RecordsWorld.stores.registry
+            track: RecordsWorld.stores.examTrack
+            hidden: RecordsWorld.stores.examReplay.recordId !== 0
+        }
+    }
 
     TestCase {
         name: "TrainingRecordView"
@@ -81,6 +98,19 @@ Item {
             compare(RecordsWorld.recordCount(), 1)
             compare(cards(view).length, 1)
             compare(cards(view)[0].modelData.student, "韩梅梅")
+        }
+
+        function test_4_liveTrackHiddenDuringReplay() {
+            RecordsWorld.stores.registry.set("map", fakeMap)
+            RecordsWorld.stores.examTrack.init()
+            createTemporaryObject(trackComponent, root)
+            verify(fakeMap.layer.visible)
+            const view = createTemporaryObject(viewComponent, root)
+            mouseClick(findChild(cards(view)[0], "replayRecord"))
+            verify(!fakeMap.layer.visible)
+            mouseClick(findChild(view, "backToList"))
+            verify(fakeMap.layer.visible)
+            RecordsWorld.stores.registry.remove("map")
         }
     }
 }
