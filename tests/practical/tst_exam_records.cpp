@@ -380,6 +380,38 @@ private slots:
         QVERIFY(!readOnly.error().isEmpty());
     }
 
+    // Only the header and the schema are checked at opening (a full check grows with the records):
+    // damage further in is reported once by the list, and the file stays where it is.
+    void damagePastTheHeaderIsReportedByTheList()
+    {
+        const QString path = freshPath();
+        {
+            RecordWorld w(path);
+            w.wellFlown();
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 3 * 4096);
+        f.seek(4096); // page 2: the root of the exam table, the first made
+        f.write(QByteArray(4096, '\xa5'));
+        f.close();
+        ExamRecordDb db(path);
+        QVERIFY(db.isOpen());
+        QVERIFY(db.movedAside().isEmpty());
+        bool read = true;
+        QVERIFY(db.list(&read).isEmpty());
+        QVERIFY(!read);
+        QVERIFY(!db.error().isEmpty());
+        ManualClock clock;
+        Toasts toasts(clock);
+        QSignalSpy shown(&toasts, &Toasts::shown);
+        ExamRecordStore store(db, toasts, [] { return ExamRecordStore::Viewer{}; }, m_dir.path());
+        store.refresh();
+        store.refresh();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().at(1).toString().startsWith(QStringLiteral("训练记录无法读取")));
+    }
+
     void anotherProgramsDatabaseIsMovedAside()
     {
         const QString path = freshPath();

@@ -192,10 +192,9 @@ ExamRecordDb::Check ExamRecordDb::checkOrInit(bool mayWrite)
         m_error = e.text();
         return kCorruptCodes.contains(e.nativeErrorCode()) ? Check::NotOurs : Check::Unavailable;
     };
-    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
-        return failed(q.lastError());
-    if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
-        return Check::NotOurs;
+    // The header and the schema are read, not every page: a full check grows with the records kept
+    // (seconds at every start for a school's year of exams). Damage further in fails the reads of
+    // the records it touches, with a message.
     if (!q.exec(QStringLiteral("PRAGMA application_id")) || !q.next())
         return failed(q.lastError());
     const qint64 appId = q.value(0).toLongLong();
@@ -354,8 +353,11 @@ bool ExamRecordDb::remove(qint64 id)
     return q.numRowsAffected() > 0;
 }
 
-QList<ExamRecordInfo> ExamRecordDb::list()
+QList<ExamRecordInfo> ExamRecordDb::list(bool *ok)
 {
+    bool unused = false;
+    bool &read = ok ? *ok : unused;
+    read = false;
     QList<ExamRecordInfo> out;
     if (!m_open)
         return out;
@@ -367,6 +369,11 @@ QList<ExamRecordInfo> ExamRecordDb::list()
     }
     while (q.next())
         out.append(infoOf(q));
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return out;
+    }
+    read = true;
     for (const qint64 id : ExamSpool::idsOf(m_path))
         for (ExamRecordInfo &i : out)
             if (i.id == id)

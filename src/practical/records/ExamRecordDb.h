@@ -43,8 +43,8 @@ public:
     // Removes the record and any spool file of it.
     bool remove(qint64 id);
 
-    // Newest first.
-    QList<ExamRecordInfo> list();
+    // Newest first; *ok false when the records cannot be read (error() says why).
+    QList<ExamRecordInfo> list(bool *ok = nullptr);
     std::optional<ExamRecordInfo> info(qint64 id);
     // In recorded order; false when the rows cannot be read.
     bool timeline(qint64 id, QList<TimelineLine> *lines);

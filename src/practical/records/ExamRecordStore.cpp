@@ -48,9 +48,14 @@ void ExamRecordStore::refresh()
 {
     const Viewer v = m_viewer ? m_viewer() : Viewer{};
     m_all.clear();
-    for (const ExamRecordInfo &i : m_db.list())
+    bool read = false;
+    for (const ExamRecordInfo &i : m_db.list(&read))
         if (canSee(i, v))
             m_all.append(i);
+    if (!read && m_db.isOpen() && !m_unreadableShown) {
+        m_unreadableShown = true; // once: the list is asked for again and again
+        m_toasts.error(QStringLiteral("训练记录无法读取：%1").arg(m_db.error()), 8000, true);
+    }
     rebuild();
 }
 

@@ -83,6 +83,7 @@ private:
     QString m_fieldFilter;
     QString m_studentFilter;
     QString m_verdictFilter;
+    bool m_unreadableShown = false;
 };
 
 } // namespace pelmora

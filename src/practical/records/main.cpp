@@ -36,8 +36,9 @@ qint64 recordId(const QString &text, bool *ok)
 
 int list(ExamRecordDb &db, QTextStream &out)
 {
-    const QList<ExamRecordInfo> records = db.list();
-    if (!db.error().isEmpty() && records.isEmpty())
+    bool read = false;
+    const QList<ExamRecordInfo> records = db.list(&read);
+    if (!read)
         return fail(db.error());
     for (const ExamRecordInfo &i : records) {
         const QString when = QDateTime::fromMSecsSinceEpoch(i.startedAt).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
