@@ -24,6 +24,8 @@ void GroundArt::draw(QPainter &painter, const GroundCanvas &canvas, const PathBu
         widest = std::max(widest, pen.widthF());
     if (m_path.isEmpty() || !canvas.reaches(m_path.controlPointRect().translated(-canvas.origin), widest))
         return;
+    if (canvas.piece && !canvas.piece->take())
+        return;
     if (m_outlines.size() != pens.size()) { // stroked when first drawn
         m_outlines.clear();
         for (const QPen &pen : pens)

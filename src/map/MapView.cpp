@@ -221,7 +221,7 @@ void MapView::render(QPainter &painter, const MapCamera &cam, bool withLayers, C
     const QRectF area(QPointF(0, 0), cam.view().size);
     painter.fillRect(area, kBackground);
     const QList<VectorLayer *> layers = layersByOrder();
-    const int budget = compose == Compose::Complete ? -1 : TileMosaic::kCellsPerFrame;
+    const int budget = compose == Compose::Complete ? -1 : TileMosaic::kFrameMs;
     if (!withLayers) {
         m_mosaic.draw(painter, cam, m_sources, tileRevision(), 0, {}, budget);
         return;

@@ -110,6 +110,8 @@ public:
                 Compose compose = Compose::Complete);
     // Tile cells still wait to be composed; the map asks for more frames until they are done.
     bool isComposing() const { return m_mosaic.isComposing(); }
+    // How incremental frames measure their work (tests make it step).
+    void setWorkClock(TileMosaic::WorkClock clock) { m_mosaic.setWorkClock(std::move(clock)); }
 
     // Layers by name. createLayer returns the existing layer of that name, if any.
     Q_INVOKABLE pelmora::VectorLayer *createLayer(const QString &name, int order = 0, bool ignoreHeights = true);

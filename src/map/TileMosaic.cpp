@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace pelmora {
 
@@ -20,6 +21,19 @@ constexpr int kMaxParentLevels = 6;
 constexpr int ts = geo::kTileSize;
 // Line widths on the ground are drawn again once the zoom has moved them this far (log2).
 constexpr double kWidthDrift = 0.5;
+
+} // namespace
+
+// Milliseconds of processor time the process has used: a frame's work (the painter spreads
+// large drawings over helper threads), whatever else the machine is doing.
+double TileMosaic::processMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+namespace {
 
 // The visible ground, in pixels relative to the centre: the screen below the horizon, mapped
 // back onto the ground and cut at a far distance.
@@ -116,48 +130,79 @@ QImage TileMosaic::view(int store, QSize size)
     return QImage(s.bits(), size.width(), size.height(), s.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
 }
 
-// A new coverage. At the same zoom the cells still in view keep their pixels and state; after
-// a change of zoom (or when the stores grow) the previous picture, at its place and scale,
-// stands in until the cells are composed again.
+bool TileMosaic::fits(const Coverage &coverage) const
+{
+    return m_store[0].width() >= coverage.cells.width() * ts && m_store[0].height() >= coverage.cells.height() * ts;
+}
+
+// Rows [from, to) of a new picture at another zoom: the previous picture at its place and scale.
+void TileMosaic::scaleRows(QImage &target, const Coverage &coverage, int from, int to) const
+{
+    const QRect rows(0, from, target.width(), to - from);
+    QPainter p(&target);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rows, Qt::transparent);
+    if (m_image.isNull())
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipRect(rows);
+    const double k = std::exp2(coverage.zoom - m_coverage.zoom);
+    const QPointF at = QPointF(m_coverage.cells.left() * k - coverage.cells.left(),
+                               m_coverage.cells.top() * k - coverage.cells.top()) * ts;
+    p.drawImage(QRectF(at, QSizeF(m_image.size()) * k), m_image);
+}
+
+// Takes the new picture made in the tiles' store (whose tiles are all composed again).
+void TileMosaic::adopt(const Coverage &coverage, double widthScale)
+{
+    const QSize size(coverage.cells.width() * ts, coverage.cells.height() * ts);
+    const int tileStore = 1 - m_imageStore;
+    m_coverage = coverage;
+    m_cells = QList<Cell>(qsizetype(coverage.cells.width()) * coverage.cells.height());
+    m_widthScale = widthScale;
+    m_image = view(tileStore, size);
+    m_tiles = view(m_imageStore, size);
+    m_imageStore = tileStore;
+}
+
+// A new coverage. At the same zoom the cells still in view keep their pixels and state (and a
+// group being drawn goes on); after a change of zoom (or when the stores grow) the previous
+// picture, at its place and scale, stands in until the cells are composed again.
 void TileMosaic::relayout(const Coverage &coverage, double widthScale)
 {
     const Coverage old = m_coverage;
+    const bool moves = !m_image.isNull() && fits(coverage) && old.zoom == coverage.zoom;
+    QList<QPoint> group; // the group's cells, by column and row
+    for (int i : m_group.cells)
+        group.append(old.cells.topLeft() + QPoint(i % old.cells.width(), i / old.cells.width()));
+    if (!moves || !std::all_of(group.cbegin(), group.cend(), [&](QPoint c) { return coverage.cells.contains(c); })) {
+        dropGroup();
+        group.clear();
+    }
+    if (!moves) {
+        QImage oldStore; // keeps the old picture alive while the stores grow
+        if (!fits(coverage)) {
+            oldStore = std::exchange(m_store[m_imageStore], QImage());
+            m_store[1 - m_imageStore] = QImage();
+            // Room for the largest coverage at once: growing while the view moves would cost a
+            // frame (the old mosaic needed as much at its largest).
+            const QSize capacity = (coverage.cells.size() * ts).expandedTo(QSize(kMaxCells, kMaxCells) * ts);
+            m_store[0] = QImage(capacity, QImage::Format_ARGB32_Premultiplied);
+            m_store[1] = QImage(capacity, QImage::Format_ARGB32_Premultiplied);
+            m_store[0].fill(Qt::transparent); // touched now, not page by page in later frames
+            m_store[1].fill(Qt::transparent);
+        }
+        QImage target = view(1 - m_imageStore, coverage.cells.size() * ts);
+        scaleRows(target, coverage, 0, target.height());
+        const bool sameZoom = !m_image.isNull() && old.zoom == coverage.zoom;
+        adopt(coverage, sameZoom ? m_widthScale : widthScale);
+        return;
+    }
     const QList<Cell> oldCells = m_cells;
-    const QImage oldImage = m_image; // a view of a store
     m_coverage = coverage;
     m_cells = QList<Cell>(qsizetype(coverage.cells.width()) * coverage.cells.height());
     const QSize size(coverage.cells.width() * ts, coverage.cells.height() * ts);
-    QImage oldStore; // keeps the old picture alive while the stores grow
-    const bool fits = m_store[0].width() >= size.width() && m_store[0].height() >= size.height();
-    if (!fits) {
-        oldStore = std::exchange(m_store[m_imageStore], QImage());
-        m_store[1 - m_imageStore] = QImage();
-        // Room for the largest coverage at once: growing while the view moves would cost a frame
-        // (the old mosaic needed as much at its largest).
-        const QSize capacity = size.expandedTo(QSize(kMaxCells, kMaxCells) * ts);
-        m_store[0] = QImage(capacity, QImage::Format_ARGB32_Premultiplied);
-        m_store[1] = QImage(capacity, QImage::Format_ARGB32_Premultiplied);
-        m_store[0].fill(Qt::transparent); // touched now, not page by page in later frames
-        m_store[1].fill(Qt::transparent);
-    }
     const int tileStore = 1 - m_imageStore;
-    if (oldImage.isNull() || !fits || old.zoom != coverage.zoom) {
-        if (oldImage.isNull() || old.zoom != coverage.zoom)
-            m_widthScale = widthScale;
-        // The new picture is made in the tiles' store, whose tiles are all composed again.
-        m_image = view(tileStore, size);
-        m_tiles = view(m_imageStore, size);
-        m_imageStore = tileStore;
-        m_image.fill(Qt::transparent);
-        if (!oldImage.isNull()) {
-            const double k = std::exp2(coverage.zoom - old.zoom);
-            const QPointF at = QPointF(old.cells.left() * k - coverage.cells.left(),
-                                       old.cells.top() * k - coverage.cells.top()) * ts;
-            QPainter p(&m_image);
-            p.drawImage(QRectF(at, QSizeF(oldImage.size()) * k), oldImage);
-        }
-        return;
-    }
     // Same zoom: the kept cells move in place, the new ones are cleared.
     const QRect kept = old.cells.intersected(coverage.cells);
     m_tiles = view(tileStore, size);
@@ -179,6 +224,8 @@ void TileMosaic::relayout(const Coverage &coverage, double widthScale)
                 p.fillRect(cellRect(i), Qt::transparent);
         }
     }
+    for (qsizetype k = 0; k < group.size(); ++k)
+        m_group.cells[k] = (group[k].y() - coverage.cells.top()) * coverage.cells.width() + group[k].x() - coverage.cells.left();
 }
 
 void TileMosaic::composeTiles(int index, const QList<TileSource *> &sources)
@@ -207,7 +254,8 @@ void TileMosaic::composeTiles(int index, const QList<TileSource *> &sources)
     cell.tiles = false;
 }
 
-void TileMosaic::drawGround(QPainter &painter, const QRegion &area, const GroundPainter &ground) const
+void TileMosaic::drawGround(QPainter &painter, const QRegion &area, const GroundPainter &ground,
+                            GroundCanvas::Piece *piece) const
 {
     if (!ground)
         return;
@@ -217,6 +265,7 @@ void TileMosaic::drawGround(QPainter &painter, const QRegion &area, const Ground
     canvas.origin = QPointF(m_coverage.cells.left() * ts, m_coverage.cells.top() * ts);
     canvas.widthScale = m_widthScale;
     canvas.area = area;
+    canvas.piece = piece;
     ground(painter, canvas);
 }
 
@@ -240,6 +289,64 @@ void TileMosaic::composeCells(const QList<int> &cells, const QList<TileSource *>
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setClipRegion(region);
     drawGround(p, region, ground);
+}
+
+// The group's tiles are composed now; its ground is drawn over them in the tiles' image, the same
+// size as the picture, so that the pixels come out as in one pass over the picture.
+void TileMosaic::startGroup(const QList<int> &cells, const QList<TileSource *> &sources)
+{
+    m_group = {cells, {}, 0};
+    for (int i : cells) {
+        if (m_cells[i].tiles)
+            composeTiles(i, sources);
+        m_group.tiles.append(m_tiles.copy(cellRect(i)));
+    }
+}
+
+// Draws the group's ground until `expired`; when it is finished, its cells go to the picture.
+bool TileMosaic::continueGroup(const GroundPainter &ground, const std::function<bool()> &expired)
+{
+    if (ground) {
+        QRegion region;
+        for (int i : m_group.cells)
+            region += cellRect(i);
+        GroundCanvas::Piece piece;
+        piece.skip = m_group.drawn;
+        piece.expired = expired;
+        QPainter p(&m_tiles);
+        p.setClipRegion(region);
+        drawGround(p, region, ground, &piece);
+        m_group.drawn += piece.drawn;
+        if (piece.cut)
+            return false;
+    }
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i : m_group.cells) {
+        p.drawImage(cellRect(i).topLeft(), m_tiles, cellRect(i));
+        m_cells[i].ground = false;
+    }
+    p.end();
+    restoreTiles();
+    m_group = {};
+    return true;
+}
+
+// Gives up the group (the view or the drawing changed): its cells wait again.
+void TileMosaic::dropGroup()
+{
+    if (m_group.cells.isEmpty())
+        return;
+    restoreTiles();
+    m_group = {};
+}
+
+void TileMosaic::restoreTiles()
+{
+    QPainter p(&m_tiles);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (qsizetype k = 0; k < m_group.cells.size(); ++k)
+        p.drawImage(cellRect(m_group.cells[k]).topLeft(), m_group.tiles[k]);
 }
 
 // Waiting cells, the one under the view's centre first.
@@ -268,19 +375,72 @@ void TileMosaic::countWaiting()
     m_waiting = int(std::count_if(m_cells.cbegin(), m_cells.cend(), [](const Cell &c) { return c.tiles || c.ground; }));
 }
 
-void TileMosaic::draw(QPainter &painter, const MapCamera &camera, const QList<TileSource *> &sources,
-                      quint64 tileRevision, quint64 groundRevision, const GroundPainter &ground, int budget)
+// While scaling, the previous picture stays on screen; rows of it are scaled into the new
+// picture as long as the frame's time allows, then the new picture takes over.
+bool TileMosaic::scaleInPieces(const Coverage &coverage, double widthScale, const std::function<bool()> &expired)
 {
+    if (m_next.zoom != coverage.zoom || m_next.cells != coverage.cells) {
+        dropGroup(); // the tiles' store receives the new picture
+        m_next = coverage;
+        m_nextRows = 0;
+    }
+    QImage target = view(1 - m_imageStore, coverage.cells.size() * ts);
+    do {
+        const int to = std::min(target.height(), m_nextRows + kScaleRows);
+        scaleRows(target, coverage, m_nextRows, to);
+        m_nextRows = to;
+    } while (m_nextRows < target.height() && !expired());
+    if (m_nextRows < target.height())
+        return false;
+    m_next = {};
+    adopt(coverage, widthScale);
+    return true;
+}
+
+// Gives up a new picture being scaled: the tiles' store it was made in holds no tiles now.
+void TileMosaic::stopScaling()
+{
+    if (m_next.isEmpty())
+        return;
+    m_next = {};
+    for (Cell &cell : m_cells)
+        cell.tiles = cell.ground = true;
+}
+
+void TileMosaic::draw(QPainter &painter, const MapCamera &camera, const QList<TileSource *> &sources,
+                      quint64 tileRevision, quint64 groundRevision, const GroundPainter &ground, int budgetMs)
+{
+    const double start = m_workClock();
+    const auto elapsedMs = [this, start] { return m_workClock() - start; };
     const Coverage cov = coverage(camera);
     if (cov.isEmpty())
         return;
     const double widthScale = geo::worldSize(cov.zoom) / camera.scale();
     if (m_image.isNull())
-        budget = -1; // nothing to show meanwhile
-    if (m_image.isNull() || cov.zoom != m_coverage.zoom || cov.cells != m_coverage.cells) {
-        if (cov.zoom != m_coverage.zoom && budget > 0)
-            budget = 0; // the frame went into scaling the previous picture
+        budgetMs = -1; // nothing to show meanwhile
+    // Until `until`, the frame's work leaves it time to draw the picture (as long as last time).
+    double until = budgetMs - m_pictureMs;
+    const auto expired = [&] { return elapsedMs() >= until; };
+    bool progress = false;
+    const bool scaling = budgetMs >= 0 && cov.zoom != m_coverage.zoom && fits(cov) && groundRevision == m_groundRevision;
+    if (!scaling)
+        stopScaling();
+    if (scaling) {
+        // The new picture may cover more cells than the one drawn last time, and cost more.
+        const double grow = double(cov.cells.width()) * cov.cells.height() /
+                            (double(m_coverage.cells.width()) * m_coverage.cells.height());
+        until = std::max(budgetMs - m_pictureMs * std::max(1.0, grow), elapsedMs() + kMinComposeMs);
+        if (!scaleInPieces(cov, widthScale, expired)) {
+            const double pictureStart = elapsedMs();
+            drawPicture(painter, camera);
+            m_pictureMs = elapsedMs() - pictureStart;
+            return;
+        }
+    } else if (m_image.isNull() || cov.zoom != m_coverage.zoom || cov.cells != m_coverage.cells) {
         relayout(cov, widthScale);
+    } else {
+        until = std::max(until, elapsedMs() + kMinComposeMs);
+        progress = true; // nothing else done: some composing in any case
     }
     if (tileRevision != m_tileRevision) {
         m_tileRevision = tileRevision;
@@ -290,9 +450,12 @@ void TileMosaic::draw(QPainter &painter, const MapCamera &camera, const QList<Ti
             if (!cell.tiles && cell.levels != levelsFor(cov.cells.topLeft() + QPoint(i % w, i / w), sources))
                 cell.tiles = cell.ground = true;
         }
+        if (std::any_of(m_group.cells.cbegin(), m_group.cells.cend(), [this](int i) { return m_cells[i].tiles; }))
+            dropGroup(); // its tiles changed
     }
     if (groundRevision != m_groundRevision) {
         // The ground drawing changed: drawn again at once over the cells whose tiles are composed.
+        dropGroup();
         m_groundRevision = groundRevision;
         m_widthScale = widthScale;
         QList<int> composed;
@@ -301,22 +464,41 @@ void TileMosaic::draw(QPainter &painter, const MapCamera &camera, const QList<Ti
                 composed.append(i);
         composeCells(composed, sources, ground);
     } else if (std::abs(std::log2(widthScale / m_widthScale)) > kWidthDrift) {
+        dropGroup();
         m_widthScale = widthScale;
         for (Cell &cell : m_cells)
             cell.ground = true;
     }
     countWaiting();
-    if (m_waiting > 0) {
-        QList<int> next = byDistance(camera);
-        if (budget >= 0 && next.size() > budget)
-            next.resize(budget);
-        composeCells(next, sources, ground);
+    if (m_waiting > 0 && budgetMs < 0) {
+        dropGroup();
+        composeCells(byDistance(camera), sources, ground);
+        countWaiting();
+    } else if (m_waiting > 0 && (progress || !expired())) {
+        // Groups of cells nearest the centre, until the frame has used its time.
+        do {
+            if (m_group.cells.isEmpty()) {
+                QList<int> next = byDistance(camera);
+                if (next.isEmpty())
+                    break;
+                if (next.size() > kCellsPerGroup)
+                    next.resize(kCellsPerGroup);
+                startGroup(next, sources);
+            }
+        } while (continueGroup(ground, expired) && !expired());
         countWaiting();
     }
-    // Mosaic pixels -> ground pixels relative to the view centre -> screen.
-    const double k = camera.scale() / geo::worldSize(cov.zoom);
-    const geo::Vec2 origin{double(cov.cells.left()) / std::exp2(cov.zoom),
-                           double(cov.cells.top()) / std::exp2(cov.zoom)};
+    const double pictureStart = elapsedMs();
+    drawPicture(painter, camera);
+    m_pictureMs = elapsedMs() - pictureStart;
+}
+
+// Mosaic pixels -> ground pixels relative to the view centre -> screen.
+void TileMosaic::drawPicture(QPainter &painter, const MapCamera &camera) const
+{
+    const double k = camera.scale() / geo::worldSize(m_coverage.zoom);
+    const geo::Vec2 origin{double(m_coverage.cells.left()) / std::exp2(m_coverage.zoom),
+                           double(m_coverage.cells.top()) / std::exp2(m_coverage.zoom)};
     const QPointF originGround = camera.toGround(origin);
     const QTransform toGround = QTransform::fromScale(k, k) * QTransform::fromTranslate(originGround.x(), originGround.y());
     painter.save();

@@ -64,16 +64,21 @@ private slots:
         QTest::addColumn<double>("zoom");
         QTest::addColumn<double>("bearing");
         QTest::addColumn<double>("pitch");
-        QTest::addColumn<double>("via"); // a zoom shown for two frames first; 0: none
-        QTest::newRow("pan") << kCentre.lng + 0.002 << 18.0 << 30.0 << 0.0 << 0.0;
-        QTest::newRow("pan tilted") << kCentre.lng + 0.002 << 18.0 << 30.0 << 45.0 << 0.0;
-        QTest::newRow("pan far away") << kCentre.lng + 0.05 << 18.0 << 30.0 << 0.0 << 0.0;
-        QTest::newRow("zoom in") << kCentre.lng << 18.6 << 30.0 << 0.0 << 0.0;
-        QTest::newRow("zoom out tilted") << kCentre.lng << 17.4 << 30.0 << 45.0 << 0.0;
-        QTest::newRow("zoom in and back") << kCentre.lng << 18.0 << 30.0 << 0.0 << 18.6;
-        QTest::newRow("zoom out and back tilted") << kCentre.lng << 18.0 << 30.0 << 45.0 << 17.4;
-        QTest::newRow("zoom in twice") << kCentre.lng << 19.6 << 30.0 << 0.0 << 18.6;
-        QTest::newRow("rotate tilted") << kCentre.lng << 18.0 << 95.0 << 45.0 << 0.0;
+        QTest::addColumn<double>("via"); // a zoom shown first; 0: none
+        QTest::addColumn<int>("viaFrames");
+        QTest::newRow("pan") << kCentre.lng + 0.002 << 18.0 << 30.0 << 0.0 << 0.0 << 0;
+        QTest::newRow("pan tilted") << kCentre.lng + 0.002 << 18.0 << 30.0 << 45.0 << 0.0 << 0;
+        QTest::newRow("pan far away") << kCentre.lng + 0.05 << 18.0 << 30.0 << 0.0 << 0.0 << 0;
+        QTest::newRow("zoom in") << kCentre.lng << 18.6 << 30.0 << 0.0 << 0.0 << 0;
+        QTest::newRow("zoom out tilted") << kCentre.lng << 17.4 << 30.0 << 45.0 << 0.0 << 0;
+        // Left while its cells were partly composed, or while its picture was being scaled.
+        QTest::newRow("zoom in and back") << kCentre.lng << 18.0 << 30.0 << 0.0 << 18.6 << 4;
+        QTest::newRow("zoom in and straight back") << kCentre.lng << 18.0 << 30.0 << 0.0 << 18.6 << 1;
+        QTest::newRow("zoom out and back tilted") << kCentre.lng << 18.0 << 30.0 << 45.0 << 17.4 << 5;
+        QTest::newRow("zoom in twice") << kCentre.lng << 19.6 << 30.0 << 0.0 << 18.6 << 4;
+        // Panned while a group of cells is drawn in pieces.
+        QTest::newRow("zoom in, then pan tilted") << kCentre.lng + 0.0004 << 18.6 << 30.0 << 45.0 << 18.6 << 12;
+        QTest::newRow("rotate tilted") << kCentre.lng << 18.0 << 95.0 << 45.0 << 0.0 << 0;
     }
 
     void framesEndOnTheFreshPicture()
@@ -83,6 +88,7 @@ private slots:
         QFETCH(double, bearing);
         QFETCH(double, pitch);
         QFETCH(double, via);
+        QFETCH(int, viaFrames);
         testsupport::TileStub stub;
         QTemporaryDir cache;
         ManualClock clock;
@@ -91,15 +97,19 @@ private slots:
         MapView map;
         map.setSize(kSize);
         map.setServices(&services);
+        // Each look at the work clock costs 10 ms: frames stop after a shape or a band of rows, so
+        // groups of cells and new zooms' pictures are made in pieces.
+        double workMs = 0;
+        map.setWorkClock([&workMs] { return workMs += 10; });
         addLines(map);
         map.setView({kCentre, 18.0, 30.0, pitch});
         QVERIFY(loadAll(map));
         frame(map, MapView::Compose::Complete);
 
-        if (via > 0) { // left after two frames, its cells partly composed
+        if (via > 0) {
             map.setView({kCentre, via, bearing, pitch});
-            frame(map, MapView::Compose::Incremental);
-            frame(map, MapView::Compose::Incremental);
+            for (int i = 0; i < viaFrames; ++i)
+                frame(map, MapView::Compose::Incremental);
         }
         // The new view's tiles arrive after its first frame, while the cells are composed.
         map.setView({geo::LngLat{lng, kCentre.lat}, zoom, bearing, pitch});
