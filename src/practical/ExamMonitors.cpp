@@ -15,7 +15,11 @@ namespace {
 geo::Vec2 minus(geo::Vec2 a, geo::Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 double cross(geo::Vec2 a, geo::Vec2 b) { return a.x * b.y - a.y * b.x; }
 bool isZero(geo::Vec2 v) { return v.x == 0 && v.y == 0; }
-geo::Vec2 heading(double yawDeg) { return {std::sin(geo::degToRad(yawDeg)), std::cos(geo::degToRad(yawDeg))}; }
+geo::Vec2 heading(double yawDeg)
+{
+    const double rad = geo::degToRad(yawDeg); // once, so that sine and cosine come from one call
+    return {std::sin(rad), std::cos(rad)};
+}
 double metres(geo::LngLat a, geo::LngLat b) { return geo::distanceKm(a, b) * 1000; }
 double round2(double v) { return std::round(v * 100) / 100; }
 
@@ -36,12 +40,12 @@ constexpr QStringView kMetresPerSecond = u"m/s";
 
 geo::LngLat at(const PositionSample &p) { return {p.lng, p.lat}; }
 
-void raise(const ExamEventSink &sink, const char *event, const QVariantMap &data = {})
+void raise(const ExamEventSink &sink, const QString &event, const QVariantMap &data = {})
 {
     if (!sink)
         return;
     const ExamEventSink copy = sink; // the handler may stop the watch
-    copy(QString::fromLatin1(event), data);
+    copy(event, data);
 }
 
 } // namespace
@@ -91,31 +95,28 @@ bool ExamMonitors::anyRunning() const
 void ExamMonitors::onPosition(const PositionSample &p)
 {
     m_position = p;
-    testFlightHeight();
-    testLandingHeight();
-    testEnterCenter();
-    testForwardFlight();
-    testCircleFlight();
+    // Only running watches are visited: this runs on every telemetry update.
+    if (m_flightHeight)
+        testFlightHeight();
+    if (m_landingHeight)
+        testLandingHeight();
+    if (m_enterCenter)
+        testEnterCenter();
+    if (m_forward)
+        testForwardFlight();
+    if (m_circle)
+        testCircleFlight();
     publishStats();
 }
 
 void ExamMonitors::onAttitude(const AttitudeSample &a)
 {
     m_attitude = a;
-    testDroneDir();
-    testRotation();
+    if (m_droneDir)
+        testDroneDir();
+    if (m_rotation)
+        testRotation();
     publishStats();
-}
-
-void ExamMonitors::stat(ExamStat member, double value, int decimals, QStringView unit)
-{
-    for (qsizetype n = 0; n < m_statCount; ++n) {
-        if (m_stats[n].member == member) {
-            m_stats[n] = {member, value, decimals, unit};
-            return;
-        }
-    }
-    m_stats[m_statCount++] = {member, value, decimals, unit};
 }
 
 void ExamMonitors::publishStats()
@@ -126,7 +127,8 @@ void ExamMonitors::publishStats()
     m_statCount = 0;
 }
 
-void ExamMonitors::fire(CountedTrigger &trigger, const ExamEventSink &sink, const char *event, const QVariantMap &data)
+void ExamMonitors::fire(CountedTrigger &trigger, const ExamEventSink &sink, const QString &event,
+                        const QVariantMap &data)
 {
     if (trigger.call(m_clock.now()))
         raise(sink, event, data);
@@ -137,7 +139,8 @@ void ExamMonitors::testFlightHeight()
     if (!m_flightHeight || !m_position.hasHeight())
         return;
     const double h = m_position.height;
-    raise(m_flightHeight, h >= kMinFlightHeight && h <= kMaxFlightHeight ? "HEIGHT_VALID" : "HEIGHT_INVALID");
+    const bool valid = h >= kMinFlightHeight && h <= kMaxFlightHeight;
+    raise(m_flightHeight, valid ? QStringLiteral("HEIGHT_VALID") : QStringLiteral("HEIGHT_INVALID"));
 }
 
 void ExamMonitors::testLandingHeight()
@@ -148,7 +151,8 @@ void ExamMonitors::testLandingHeight()
         return;
     const double limit = m_field.radius() + m_field.hOffset();
     const bool outside = metres(at(m_position), *c1) > limit && metres(at(m_position), *c2) > limit;
-    raise(m_landingHeight, m_position.height <= kLandedHeight && outside ? "HEIGHT_VALID" : "HEIGHT_INVALID");
+    const bool valid = m_position.height <= kLandedHeight && outside;
+    raise(m_landingHeight, valid ? QStringLiteral("HEIGHT_VALID") : QStringLiteral("HEIGHT_INVALID"));
 }
 
 void ExamMonitors::testEnterCenter()
@@ -158,7 +162,7 @@ void ExamMonitors::testEnterCenter()
         return;
     const double v = metres(*mid, at(m_position));
     stat(ExamStat::NearCenter, v, 1, kMetres);
-    raise(m_enterCenter, v < kBucketRadius ? "RANGE_VALID" : "RANGE_INVALID");
+    raise(m_enterCenter, v < kBucketRadius ? QStringLiteral("RANGE_VALID") : QStringLiteral("RANGE_INVALID"));
 }
 
 void ExamMonitors::testDroneDir()
@@ -170,7 +174,8 @@ void ExamMonitors::testDroneDir()
     const double x = std::abs(wrap180(m_attitude.yaw - tail));
     const double z = cross(minus(plane->center2, plane->center1), heading(m_attitude.yaw));
     stat(ExamStat::AlignTailAngle, x, 0, kDegrees);
-    raise(m_droneDir, z > 0 && x <= kTailTolerance ? "DIR_VALID" : "DIR_INVALID");
+    const bool valid = z > 0 && x <= kTailTolerance;
+    raise(m_droneDir, valid ? QStringLiteral("DIR_VALID") : QStringLiteral("DIR_INVALID"));
 }
 
 void ExamMonitors::testRotation()
@@ -196,26 +201,26 @@ void ExamMonitors::testRotation()
             if (m_progress.rotationBase().isEmpty() && turned >= kSpinStart) {
                 m_progress.initRotation(m_turn > 0 ? 1 : -1);
                 m_spinMark = m_clock.now();
-                raise(sink, "READY");
+                raise(sink, QStringLiteral("READY"));
             }
             bool tooSlow = false;
             if (turned >= kSpinStart && !std::isnan(m_attitude.yawSpeed)) {
                 const double rate = std::abs(m_attitude.yawSpeed);
                 stat(ExamStat::AngleSpeed, rate, 0, kDegreesPerSecond);
                 if (rate < kMinTurnRate) {
-                    fire(m_lowTurnRate, sink, "ROTATION_SPEED_LOW");
+                    fire(m_lowTurnRate, sink, QStringLiteral("ROTATION_SPEED_LOW"));
                     tooSlow = true;
                 }
             }
             if (!tooSlow && turned >= kFullTurn) {
                 if (m_clock.now() - m_spinMark < kMinSpinMs)
-                    fire(m_shortSpin, sink, "ROTATION_TIME_SHORT");
+                    fire(m_shortSpin, sink, QStringLiteral("ROTATION_TIME_SHORT"));
                 else
-                    raise(sink, "COMPLETE");
+                    raise(sink, QStringLiteral("COMPLETE"));
             }
         }
     }
-    const RotationBase base = m_progress.rotationBase();
+    const RotationBase &base = m_progress.rotationBase();
     // Vertical drift.
     if (base.hasHeight())
         testVerticalDrift(base.height, sink);
@@ -224,7 +229,7 @@ void ExamMonitors::testRotation()
         const double dh = round2(metres({base.lng, base.lat}, at(m_position)));
         stat(ExamStat::HOffset, dh, 1, kMetres);
         if (dh > kSpinDrift)
-            fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
+            fire(m_horizontalDrift, sink, QStringLiteral("H_OFFSET_INVALID"));
     }
 }
 
@@ -235,7 +240,7 @@ void ExamMonitors::testVerticalDrift(double baseHeight, const ExamEventSink &sin
     const double dv = round2(std::abs(m_position.height - baseHeight));
     stat(ExamStat::VOffset, dv, 1, kMetres);
     if (dv > kHeightDrift)
-        fire(m_verticalDrift, sink, "V_OFFSET_INVALID");
+        fire(m_verticalDrift, sink, QStringLiteral("V_OFFSET_INVALID"));
 }
 
 void ExamMonitors::testForwardFlight()
@@ -249,7 +254,8 @@ void ExamMonitors::testForwardFlight()
         return;
     const geo::Vec2 f{-a.y, a.x};
     const int circleSn = cross(f, u) > 0 ? 1 : 2;
-    raise(m_forward, "LEFT", {{QStringLiteral("circleSn"), circleSn}, {QStringLiteral("dir"), QStringLiteral("forward")}});
+    raise(m_forward, QStringLiteral("LEFT"),
+          {{QStringLiteral("circleSn"), circleSn}, {QStringLiteral("dir"), QStringLiteral("forward")}});
 }
 
 void ExamMonitors::testCircleFlight()
@@ -257,7 +263,7 @@ void ExamMonitors::testCircleFlight()
     if (!m_circle)
         return;
     const ExamEventSink sink = m_circle;
-    const PathFollowingBase base = m_progress.pathFollowingBase();
+    const PathFollowingBase &base = m_progress.pathFollowingBase();
     // Vertical drift.
     if (base.hasHeight())
         testVerticalDrift(base.height, sink);
@@ -269,7 +275,7 @@ void ExamMonitors::testCircleFlight()
     const double e = round2(std::abs(m_field.radius() - metres(*centre, drone)));
     stat(ExamStat::HOffset, e, 1, kMetres);
     if (e > m_field.hOffset())
-        fire(m_horizontalDrift, sink, "H_OFFSET_INVALID");
+        fire(m_horizontalDrift, sink, QStringLiteral("H_OFFSET_INVALID"));
 
     const auto &plane = m_field.examPlane();
     if (!plane)
@@ -282,9 +288,11 @@ void ExamMonitors::testCircleFlight()
         const double w = m_position.sx * t.x + m_position.sy * t.y;
         stat(ExamStat::TangentSpeed, w, 1, kMetresPerSecond);
         if (w < kMinTangentSpeed)
-            fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("slow")}});
+            fire(m_tangentSpeed, sink, QStringLiteral("TANGENT_SPEED_INVALID"),
+                 {{QStringLiteral("speed"), QStringLiteral("slow")}});
         else if (w > kMaxTangentSpeed)
-            fire(m_tangentSpeed, sink, "TANGENT_SPEED_INVALID", {{QStringLiteral("speed"), QStringLiteral("fast")}});
+            fire(m_tangentSpeed, sink, QStringLiteral("TANGENT_SPEED_INVALID"),
+                 {{QStringLiteral("speed"), QStringLiteral("fast")}});
     }
     // Tangent angle: either direction along the tangent passes.
     const std::optional<double> tangentAngle = geo::vectorAngle(r, heading(m_attitude.yaw));
@@ -293,7 +301,7 @@ void ExamMonitors::testCircleFlight()
         const double g = std::abs(alpha - 90);
         stat(ExamStat::TangentAngle, g, 1, kDegrees);
         if (g > kTangentTolerance)
-            fire(m_tangentAngle, sink, "TANGENT_ANGLE_INVALID");
+            fire(m_tangentAngle, sink, QStringLiteral("TANGENT_ANGLE_INVALID"));
     }
     // Arc: unsigned angle swept around the centre, from the point where the circles touch.
     if (!m_arcRef)
@@ -302,10 +310,10 @@ void ExamMonitors::testCircleFlight()
         return;
     m_arc += geo::vectorAngle(*m_arcRef, r).value_or(0);
     m_arcRef = r;
-    if (m_arc >= 2 * std::numbers::pi) {
+    if (m_arc >= 2 * std::numbers::pi) [[unlikely]] {
         m_arc = 0;
         m_arcRef.reset();
-        raise(sink, "COMPLETE",
+        raise(sink, QStringLiteral("COMPLETE"),
               {{QStringLiteral("circleSn"), base.circleSn == 2 ? 1 : 2}, {QStringLiteral("dir"), base.dir}});
     }
 }

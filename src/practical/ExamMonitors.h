@@ -75,9 +75,17 @@ private:
     void testCircleFlight();
     // Height drift against a base height, shared by the spin and the circles.
     void testVerticalDrift(double baseHeight, const ExamEventSink &sink);
-    void fire(CountedTrigger &trigger, const ExamEventSink &sink, const char *event, const QVariantMap &data = {});
-    // Measurements of one sample are collected and handed to the progress record once.
-    void stat(ExamStat member, double value, int decimals, QStringView unit);
+    // Faults are rare: marked cold, so their calls and the event data built for them stay off the
+    // per-sample path.
+    [[gnu::cold]] void fire(CountedTrigger &trigger, const ExamEventSink &sink, const QString &event,
+                            const QVariantMap &data = {});
+    // Measurements of one sample (each member at most once) are collected and handed to the
+    // progress record together.
+    void stat(ExamStat member, double value, int decimals, QStringView unit)
+    {
+        if (m_statCount < qsizetype(m_stats.size()))
+            m_stats[m_statCount++] = {member, value, decimals, unit};
+    }
     void publishStats();
 
     Clock &m_clock;

@@ -10,7 +10,6 @@ namespace pelmora {
 ExamProgress::ExamProgress(Clock &clock, FieldLayer *field, QObject *parent)
     : QObject(parent), m_clock(clock), m_field(field)
 {
-    m_shown.fill(std::numeric_limits<double>::quiet_NaN());
 }
 
 void ExamProgress::updateStage(const QString &name)
@@ -52,14 +51,14 @@ void ExamProgress::updateStats(std::span<const StatUpdate> members)
     static constexpr double kScales[] = {1, 10, 100, 1000};
     bool changed = false;
     for (const StatUpdate &u : members) {
-        // Text is made only when the shown value changes: this runs on every telemetry update.
+        // Runs on every telemetry update: only the rounded value is compared, the text waits for a reader.
         const double scale = u.decimals >= 0 && u.decimals < 4 ? kScales[u.decimals] : std::pow(10.0, u.decimals);
         const double rounded = std::round(u.value * scale) / scale;
-        double &shown = m_shown[size_t(u.member)];
-        if (rounded == shown)
+        Shown &shown = m_shown[size_t(u.member)];
+        if (rounded == shown.rounded)
             continue;
-        shown = rounded;
-        statSlot(m_stats, u.member) = QString::number(u.value, 'f', u.decimals).append(u.unit);
+        shown = {rounded, u.value, u.decimals, u.unit};
+        m_staleTexts |= 1u << unsigned(u.member);
         changed = true;
     }
     // One timer at a time: when it fires early it waits out the rest of the last write's second.
@@ -68,6 +67,20 @@ void ExamProgress::updateStats(std::span<const StatUpdate> members)
         armStatsExpiry(kStatsLifetimeMs);
     if (changed)
         emit statsChanged();
+}
+
+ExamStats ExamProgress::stats() const
+{
+    for (unsigned n = 0; m_staleTexts != 0; ++n) {
+        if (!(m_staleTexts & (1u << n)))
+            continue;
+        m_staleTexts &= ~(1u << n);
+        const Shown &shown = m_shown[n];
+        statSlot(m_stats, ExamStat(n)) = std::isnan(shown.rounded)
+            ? ExamStats::na()
+            : QString::number(shown.value, 'f', shown.decimals).append(shown.unit);
+    }
+    return m_stats;
 }
 
 QString &ExamProgress::statSlot(ExamStats &stats, ExamStat member)
@@ -95,11 +108,15 @@ void ExamProgress::armStatsExpiry(qint64 ms)
             armStatsExpiry(left);
             return;
         }
-        m_shown.fill(std::numeric_limits<double>::quiet_NaN());
-        if (m_stats == ExamStats{})
-            return;
+        bool shown = false;
+        for (Shown &member : m_shown) {
+            shown = shown || !std::isnan(member.rounded);
+            member.rounded = std::numeric_limits<double>::quiet_NaN();
+        }
+        m_staleTexts = 0;
         m_stats = ExamStats{};
-        emit statsChanged();
+        if (shown)
+            emit statsChanged();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -38,9 +39,10 @@ public:
 
     QString stage() const { return m_stage; }
     QString voicePrompt() const { return m_voicePrompt; }
-    ExamStats stats() const { return m_stats; }
-    RotationBase rotationBase() const { return m_rotationBase; }
-    PathFollowingBase pathFollowingBase() const { return m_pathFollowingBase; }
+    // The texts are made here, from the last shown values: updates alone format nothing.
+    ExamStats stats() const;
+    const RotationBase &rotationBase() const { return m_rotationBase; }
+    const PathFollowingBase &pathFollowingBase() const { return m_pathFollowingBase; }
 
     void updateStage(const QString &name);
     // Maps the text by the exam's context and the triggering event, speaks it and shows it.
@@ -75,15 +77,24 @@ private:
     void armStatsExpiry(qint64 ms);
     static QString &statSlot(ExamStats &stats, ExamStat member);
 
+    // How a member is shown: the value as given when its rounded value last changed.
+    struct Shown {
+        double rounded = std::numeric_limits<double>::quiet_NaN(); // NaN when "N/A"
+        double value = 0;
+        int decimals = 0;
+        QStringView unit;
+    };
+
     Clock &m_clock;
     FieldLayer *m_field;
     Speech m_speech;
     QString m_stage;
     QString m_voicePrompt;
-    ExamStats m_stats;
+    std::array<Shown, kExamStatCount> m_shown{};
+    mutable ExamStats m_stats;        // texts of the members not in m_staleTexts
+    mutable unsigned m_staleTexts = 0; // bit per ExamStat member
     TimerHandle m_statsExpiry;
     bool m_statsTimerArmed = false;
-    std::array<double, kExamStatCount> m_shown; // the rounded values behind the texts, NaN when "N/A"
     qint64 m_statsDeadline = 0;
     RotationBase m_rotationBase;
     PathFollowingBase m_pathFollowingBase;

@@ -1,6 +1,7 @@
 // The exam monitors' numeric edges, with samples given directly and the raised events recorded.
 #include "ExamWorld.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace examtest;
@@ -47,6 +48,7 @@ private slots:
     void circleWrongWayIsTooSlow();
     void circleArcCompletes();
     void statsFallBackAfter1s();
+    void statsNotifyOnShownChange();
     void missingDataSkips();
 };
 
@@ -338,6 +340,21 @@ void TstExamMonitors::statsFallBackAfter1s()
     QCOMPARE(w.progress.stats().nearCenter, QStringLiteral("1.0m"));
     w.clock.advance(1);
     QCOMPARE(w.progress.stats(), ExamStats{});
+}
+
+void TstExamMonitors::statsNotifyOnShownChange()
+{
+    ExamWorld w(5, true, false);
+    QSignalSpy changed(&w.progress, &ExamProgress::statsChanged);
+    w.progress.updateStats({{ExamStat::HOffset, 1.04, 1, u"m"}});
+    w.progress.updateStats({{ExamStat::HOffset, 0.96, 1, u"m"}}); // still shown as 1.0
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(w.progress.stats().hOffset, QStringLiteral("1.0m"));
+    w.progress.updateStats({{ExamStat::HOffset, 1.06, 1, u"m"}, {ExamStat::VOffset, 0.25, 2, u"m"}});
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(w.progress.stats().hOffset, QStringLiteral("1.1m"));
+    QCOMPARE(w.progress.stats().vOffset, QStringLiteral("0.25m"));
+    QCOMPARE(w.progress.stats().tangentSpeed, QStringLiteral("N/A"));
 }
 
 void TstExamMonitors::missingDataSkips()
