@@ -1,5 +1,6 @@
 // Starts either the station's root screen or a minimal Qt Quick window offscreen, and prints the
-// resident memory (kB) and the monotonic clock when the first frame has been rendered.
+// resident memory (kB), the monotonic clock and the CPU time the process has used (all threads)
+// when the first frame has been rendered.
 #include "shell/AppRoot.h"
 
 #include <QFile>
@@ -52,6 +53,10 @@ int main(int argc, char *argv[])
         std::printf("rss_kb %ld\n", residentKb());
         // System-wide monotonic time of the first frame, for the launcher to subtract its start.
         std::printf("frame_ns %lld\n", qint64(now.tv_sec) * 1000000000 + now.tv_nsec);
+        // CPU time does not grow while other processes hold the cores: steadier on a busy machine.
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::printf("cpu_ns %lld\n", qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }, Qt::QueuedConnection);

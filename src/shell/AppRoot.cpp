@@ -39,6 +39,7 @@
 #include "service/RestClient.h"
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
+#include "shell/DisplayFont.h"
 #include "shell/StartActions.h"
 #include "shell/Stores.h"
 #include "shell/WindowOps.h"
@@ -226,6 +227,8 @@ void AppRoot::collectStores()
 bool AppRoot::start(QString *error)
 {
     registerQmlTypes();
+    // Before any text is laid out; the theme then finds the face among the fonts.
+    registerDisplayFont();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties({{QStringLiteral("stores"), QVariant::fromValue(m_stores.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));

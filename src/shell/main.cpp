@@ -68,8 +68,8 @@ int main(int argc, char *argv[])
     }
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    // The display font, with the system's CJK font for characters it lacks. The theme's font
-    // loader registers the packaged face once, before any text is laid out.
+    // The display font, with the system's CJK font for characters it lacks. The root registers
+    // the packaged face once, before any text is laid out.
     QGuiApplication::setFont(QFont(QStringList{QStringLiteral("AR PL KaitiM GB"), QStringLiteral("WenQuanYi Micro Hei")}));
 
     pelmora::AppRoot root(pelmora::AppFolders::user());

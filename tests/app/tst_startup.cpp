@@ -4,9 +4,12 @@
 #include "shell/Stores.h"
 #include "shell/WindowOps.h"
 #include "app/Resources.h"
+#include "shell/DisplayFont.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,6 +61,32 @@ private slots:
         QCOMPARE(root.router().currentPath(), QStringLiteral("/"));
         QVERIFY(window->findChild<QQuickItem *>("interlayer"));
         QVERIFY(window->findChild<QQuickItem *>("app"));
+    }
+
+    // The display face is among the fonts before the interface is built: the theme uses it without
+    // loading the file again, and what is not shown at start (the QR dialog, the exam and heading
+    // panels) is not built.
+    void rootScreenStartsLight()
+    {
+        QTemporaryDir folders;
+        AppRoot root(AppFolders::under(folders.path()));
+        QString error;
+        QVERIFY2(root.start(&error), qPrintable(error));
+        QCOMPARE(registerDisplayFont(), QStringLiteral("AR PL KaitiM GB"));
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("AR PL KaitiM GB")));
+        QQmlComponent probe(&root.engine());
+        probe.setData("import QtQuick\nimport Pelmora\nQtObject { property string family: Theme.fontFamily; "
+                      "property url loading: Theme.displayFont.source }",
+                      QUrl(QStringLiteral("qrc:/Pelmora/ThemeProbe.qml"))); // beside the module's files
+        std::unique_ptr<QObject> theme(probe.create());
+        QVERIFY2(theme, qPrintable(probe.errorString()));
+        QCOMPARE(theme->property("family").toString(), QStringLiteral("AR PL KaitiM GB"));
+        QVERIFY(theme->property("loading").toUrl().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(root.engine().rootObjects().first());
+        QVERIFY(window);
+        for (const char *name : {"qrPanel", "flankPanel", "yawPanel"})
+            QVERIFY2(!window->findChild<QQuickItem *>(name), name);
+        QVERIFY(window->findChild<QQuickItem *>("dashboard"));
     }
 
     // The map takes its place once the window has shown its first frame.

@@ -275,10 +275,12 @@ Item {
         function test_flankPanelShowsExamStats(data) {
             fakeProgress.stage = data.stage
             const d = createTemporaryObject(examDashboardComponent, root)
+            // The panel exists only while shown.
             const flank = findChild(d, "flankPanel")
-            compare(flank.visible, data.texts.length > 0)
-            compare(flankTexts(flank, []), data.texts)
-            if (data.texts.length > 0) {
+            compare(flank !== null, data.texts.length > 0)
+            if (flank) {
+                verify(flank.visible)
+                compare(flankTexts(flank, []), data.texts)
                 const stats = fakeProgress.stats
                 fakeProgress.stats = { "nearCenter": "N/A", "alignTailAngle": "N/A", "rotation": "N/A", "angleSpeed": "N/A",
                                        "hOffset": "N/A", "vOffset": "N/A", "tangentSpeed": "N/A", "tangentAngle": "N/A" }

@@ -107,17 +107,24 @@ Item {
         }
     }
 
-    FlankPanel {
-        objectName: "flankPanel"
+    // The two side panels exist only while shown: most of the time, and at start, neither is.
+    Loader {
         x: dashboard.width + 10
         anchors.bottom: parent.bottom
-        examProgress: dashboard.examProgress
+        active: Format.flankItems(dashboard.examProgress ? dashboard.examProgress.stage : "").length > 0
+        sourceComponent: FlankPanel {
+            objectName: "flankPanel"
+            examProgress: dashboard.examProgress
+        }
     }
-    YawPanel {
-        objectName: "yawPanel"
+    Loader {
         x: dashboard.width + 10
         anchors.bottom: parent.bottom
-        attitude: dashboard.attitude
-        routeName: dashboard.router.currentName
+        active: dashboard.router.currentName === "GcsEmergencyReturnTrain"
+        sourceComponent: YawPanel {
+            objectName: "yawPanel"
+            attitude: dashboard.attitude
+            routeName: dashboard.router.currentName
+        }
     }
 }

@@ -21,81 +21,90 @@ Item {
 
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
 
-    ListPanel {
-        id: panel
-        objectName: "qrPanel"
+    // The dialog itself is built while open only.
+    Loader {
         anchors.centerIn: parent
-        title: "扫码登录"
-        panelWidth: 300
-        onClose: if (qr.auth) qr.auth.close()
+        active: qr.visible
+        sourceComponent: panelComponent
+    }
 
-        Item {
-            width: 256
-            height: 220
-            Rectangle {
-                id: picture
-                anchors.centerIn: parent
-                width: 200
-                height: 200
-                color: "#ffffff"
-                Image {
-                    objectName: "qrImage"
-                    anchors.fill: parent
-                    anchors.margins: 6
-                    fillMode: Image.PreserveAspectFit
-                    cache: false
-                    source: qr.auth && qr.auth.qrImage ? qr.auth.qrImage : ""
-                }
-                // Loading indicator.
+    Component {
+        id: panelComponent
+        ListPanel {
+            id: panel
+            objectName: "qrPanel"
+            title: "扫码登录"
+            panelWidth: 300
+            onClose: if (qr.auth) qr.auth.close()
+
+            Item {
+                width: 256
+                height: 220
                 Rectangle {
-                    objectName: "qrLoading"
-                    anchors.fill: parent
-                    visible: qr.auth ? !!qr.auth.loading : false
-                    color: Qt.rgba(8 / 255, 16 / 255, 37 / 255, 0.75)
-                    Item {
-                        anchors.centerIn: parent
-                        width: 36
-                        height: 36
-                        RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: parent.visible }
-                        Repeater {
-                            model: 8
-                            Rectangle {
-                                required property int index
-                                x: 16 + Math.sin(index * Math.PI / 4) * 14
-                                y: 16 - Math.cos(index * Math.PI / 4) * 14
-                                width: 5; height: 5; radius: 2.5
-                                color: Theme.highlight
-                                opacity: (index + 1) / 8
+                    id: picture
+                    anchors.centerIn: parent
+                    width: 200
+                    height: 200
+                    color: "#ffffff"
+                    Image {
+                        objectName: "qrImage"
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        fillMode: Image.PreserveAspectFit
+                        cache: false
+                        source: qr.auth && qr.auth.qrImage ? qr.auth.qrImage : ""
+                    }
+                    // Loading indicator.
+                    Rectangle {
+                        objectName: "qrLoading"
+                        anchors.fill: parent
+                        visible: qr.auth ? !!qr.auth.loading : false
+                        color: Qt.rgba(8 / 255, 16 / 255, 37 / 255, 0.75)
+                        Item {
+                            anchors.centerIn: parent
+                            width: 36
+                            height: 36
+                            RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: parent.visible }
+                            Repeater {
+                                model: 8
+                                Rectangle {
+                                    required property int index
+                                    x: 16 + Math.sin(index * Math.PI / 4) * 14
+                                    y: 16 - Math.cos(index * Math.PI / 4) * 14
+                                    width: 5; height: 5; radius: 2.5
+                                    color: Theme.highlight
+                                    opacity: (index + 1) / 8
+                                }
                             }
                         }
                     }
-                }
-                // Expired overlay: a click fetches a new code.
-                Rectangle {
-                    objectName: "qrExpired"
-                    anchors.fill: parent
-                    visible: qr.auth ? !!qr.auth.expired : false
-                    color: Qt.rgba(8 / 255, 16 / 255, 37 / 255, 0.88)
-                    Column {
-                        anchors.centerIn: parent
-                        spacing: 8
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "二维码已过期"; color: Theme.text; font.family: Theme.fontFamily; font.pixelSize: 16 }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "点此刷新"; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 14; font.underline: true }
-                    }
-                    MouseArea {
+                    // Expired overlay: a click fetches a new code.
+                    Rectangle {
+                        objectName: "qrExpired"
                         anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: if (qr.auth) qr.auth.refresh()
+                        visible: qr.auth ? !!qr.auth.expired : false
+                        color: Qt.rgba(8 / 255, 16 / 255, 37 / 255, 0.88)
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "二维码已过期"; color: Theme.text; font.family: Theme.fontFamily; font.pixelSize: 16 }
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "点此刷新"; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 14; font.underline: true }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: if (qr.auth) qr.auth.refresh()
+                        }
                     }
                 }
             }
-        }
-        extra: Text {
-            objectName: "qrNote"
-            text: "使用微信扫码登录"
-            color: Qt.rgba(1, 1, 1, 0.75)
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            extra: Text {
+                objectName: "qrNote"
+                text: "使用微信扫码登录"
+                color: Qt.rgba(1, 1, 1, 0.75)
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 
 // The palette of the framed components, the display font and the icon set.
 QtObject {
+    id: theme
     readonly property color plate: "#0a193a"
     readonly property color background: "#081025"
     readonly property color edge: "#2590d8"
@@ -14,10 +15,17 @@ QtObject {
     readonly property color danger: "#ff3737"
     readonly property color text: "#ffffff"
 
-    // The packaged display face; characters it lacks fall back to the system's CJK font.
-    readonly property FontLoader displayFont: FontLoader { source: "qrc:/fonts/gkai00mp.ttf" }
+    // The packaged display face; characters it lacks fall back to the system's CJK font. The
+    // station registers it at start without copying it; a scene shown without the station (tests)
+    // loads it here.
+    readonly property string displayFamily: "AR PL KaitiM GB"
+    readonly property bool displayRegistered: Qt.fontFamilies().indexOf(displayFamily) >= 0
+    readonly property FontLoader displayFont: FontLoader {
+        source: theme.displayRegistered ? "" : "qrc:/fonts/gkai00mp.ttf"
+    }
     readonly property string fallbackFamily: "WenQuanYi Micro Hei"
-    readonly property string fontFamily: displayFont.status === FontLoader.Ready ? displayFont.name : fallbackFamily
+    readonly property string fontFamily: displayRegistered ? displayFamily
+                                         : displayFont.status === FontLoader.Ready ? displayFont.name : fallbackFamily
 
     // URL of a named icon of the set ("scan" -> qrc:/assets/icons/scan.svg); empty for no name.
     function icon(name) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace pelmora {
+
+// Registers the packaged display face with the application's fonts, once per process, and returns
+// its family (empty when it cannot be registered). The face is used in place in the resource data:
+// neither the font database nor FreeType copies its 4.6 MB.
+QString registerDisplayFont();
+
+} // namespace pelmora
