@@ -84,6 +84,31 @@ double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam, con
     return double(cpuNs() - start) / double(frames.size());
 }
 
+// Nanoseconds per frame the recorder spent storing its exams as each ended: every exam the last
+// recorded run kept is stored again, as one transaction, into a scratch database.
+double storesNsPerFrame(const QString &dbFolder, qsizetype frameCount)
+{
+    ExamRecordDb kept(ExamRecordDb::fileIn(dbFolder), ExamRecordDb::Mode::ReadOnly);
+    const QString scratch = dbFolder + QStringLiteral("/stores");
+    QDir().mkpath(scratch);
+    QFile::remove(ExamRecordDb::fileIn(scratch));
+    ExamRecordDb again(ExamRecordDb::fileIn(scratch));
+    qint64 ns = 0;
+    for (const ExamRecordInfo &info : kept.list()) {
+        RecordBatch batch;
+        kept.timeline(info.id, &batch.lines);
+        kept.faults(info.id, &batch.faults);
+        kept.frames(info.id, &batch.frames);
+        batch.durationMs = info.durationMs;
+        batch.verdict = info.verdict;
+        const qint64 id = again.create(info);
+        const qint64 start = cpuNs();
+        again.append(id, batch);
+        ns += cpuNs() - start;
+    }
+    return double(ns) / double(frameCount);
+}
+
 // One kept exam of the whole flight, as the recorder stores it when the exam ends: frames and the
 // judge's timeline in one transaction (its CPU time in *storeMs).
 qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<RecordedFrame> &frames, double *storeMs)
@@ -161,6 +186,7 @@ int main(int argc, char *argv[])
     const double exam = pipelines[1];
     const double recorded = pipelines[2];
     const double followed = pipelines[3];
+    const double stores = storesNsPerFrame(dir.path(), frames.size());
     QString verdict;
     const double judgeMs = best([&] {
         const qint64 start = cpuNs();
@@ -212,6 +238,8 @@ int main(int argc, char *argv[])
                 recorded / 1000, recorded / exam, (recorded / exam - 1) * 100);
     std::printf("    of which following the exam (no database): %8.2f us/frame  ratio to exam %.2f\n", followed / 1000,
                 followed / exam);
+    std::printf("    of which storing each exam when it ends: %8.2f us/frame; the rest, during the exams: ratio to exam %.2f\n",
+                stores / 1000, (recorded - stores) / exam);
     std::printf("    storing a 10-min exam when it ends (one transaction): %.1f ms CPU once\n", storeMs);
     std::printf("replay of a 10-min exam: open %.1f ms wall (target < 1000 ms), scrub %.2f ms wall per seek "
                 "with its track (%lld points on average; a frame at 60 Hz is 16.7 ms)\n",
