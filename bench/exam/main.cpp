@@ -186,7 +186,7 @@ int main(int argc, char *argv[])
     const double exam = pipelines[1];
     const double recorded = pipelines[2];
     const double followed = pipelines[3];
-    const double stores = storesNsPerFrame(dir.path(), frames.size());
+    const double stores = best([&] { return storesNsPerFrame(dir.path(), frames.size()); });
     QString verdict;
     const double judgeMs = best([&] {
         const qint64 start = cpuNs();
