@@ -384,6 +384,15 @@ QList<ExamRecordInfo> ExamRecordDb::list(bool *ok)
 
 std::optional<ExamRecordInfo> ExamRecordDb::info(qint64 id)
 {
+    std::optional<ExamRecordInfo> i = storedInfo(id);
+    if (i)
+        if (const auto rows = spooled(id))
+            mergeSpooled(&*i, *rows);
+    return i;
+}
+
+std::optional<ExamRecordInfo> ExamRecordDb::storedInfo(qint64 id)
+{
     if (!m_open)
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -393,11 +402,7 @@ std::optional<ExamRecordInfo> ExamRecordDb::info(qint64 id)
         m_error = q.lastError().text();
         return std::nullopt;
     }
-    ExamRecordInfo i = infoOf(q);
-    q.finish();
-    if (const auto rows = spooled(id))
-        mergeSpooled(&i, *rows);
-    return i;
+    return infoOf(q);
 }
 
 bool ExamRecordDb::timeline(qint64 id, QList<TimelineLine> *lines)
@@ -465,17 +470,20 @@ bool ExamRecordDb::frames(qint64 id, QList<RecordedFrame> *frames)
     return true;
 }
 
-std::optional<RecordBatch> ExamRecordDb::spooled(qint64 id)
+bool ExamRecordDb::hasStoredRows(qint64 id)
 {
-    const QString path = ExamSpool::pathFor(m_path, id);
-    if (!m_open || !QFileInfo::exists(path))
-        return std::nullopt;
-    // Every kept exam has at least one timeline row once stored: a spool left beside stored rows
-    // (a crash between the commit and its removal) is not merged again.
+    // Every kept exam has at least one timeline row once stored.
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT 1 FROM timeline WHERE exam_id = ? LIMIT 1"));
     q.addBindValue(id);
-    if (!q.exec() || q.next())
+    return !q.exec() || q.next();
+}
+
+std::optional<RecordBatch> ExamRecordDb::spooled(qint64 id)
+{
+    const QString path = ExamSpool::pathFor(m_path, id);
+    // A spool left beside stored rows (a crash between the commit and its removal) is not merged again.
+    if (!m_open || !QFileInfo::exists(path) || hasStoredRows(id))
         return std::nullopt;
     qint64 spoolId = 0;
     RecordBatch rows;
@@ -495,21 +503,19 @@ void ExamRecordDb::storeSpools()
 {
     for (const qint64 id : ExamSpool::idsOf(m_path)) {
         const QString path = ExamSpool::pathFor(m_path, id);
-        std::optional<ExamRecordInfo> record = info(id); // with the spool's duration and verdict
-        if (!record)
-            continue; // no record to add to: the file stays
-        const std::optional<RecordBatch> rows = spooled(id);
-        if (!rows) {
-            qint64 spoolId = 0;
-            RecordBatch unused;
-            if (ExamSpool::read(path, &spoolId, &unused) && spoolId == id)
-                QFile::remove(path); // already stored
+        qint64 spoolId = 0;
+        RecordBatch rows;
+        std::optional<ExamRecordInfo> record;
+        if (!ExamSpool::read(path, &spoolId, &rows) || spoolId != id || !(record = storedInfo(id)))
+            continue; // not a spool of a record here: the file stays
+        if (hasStoredRows(id)) {
+            QFile::remove(path); // already stored
             continue;
         }
-        RecordBatch batch = *rows;
-        batch.durationMs = record->durationMs;
-        batch.verdict = record->verdict;
-        if (append(id, batch) == Write::Ok)
+        mergeSpooled(&*record, rows);
+        rows.durationMs = record->durationMs;
+        rows.verdict = record->verdict;
+        if (append(id, rows) == Write::Ok)
             QFile::remove(path);
     }
 }

@@ -62,6 +62,9 @@ private:
     bool moveAside();
     void closeConnection();
     Write fail(const QSqlError &e);
+    // The record's row as stored, without its spool's duration and verdict.
+    std::optional<ExamRecordInfo> storedInfo(qint64 id);
+    bool hasStoredRows(qint64 id);
     // The rows of record id's spool while they are not in the database.
     std::optional<RecordBatch> spooled(qint64 id);
     static void mergeSpooled(ExamRecordInfo *info, const RecordBatch &spooled);
