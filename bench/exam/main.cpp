@@ -84,6 +84,17 @@ double pipelineNsPerFrame(const QList<RecordedFrame> &frames, bool withExam, con
     return double(cpuNs() - start) / double(frames.size());
 }
 
+// A new record of info with batch's rows, stored as the recorder does when an exam ends; the
+// store's CPU time is added to *ns.
+qint64 storeTimed(ExamRecordDb &db, const ExamRecordInfo &info, const RecordBatch &batch, qint64 *ns)
+{
+    const qint64 id = db.create(info);
+    const qint64 start = cpuNs();
+    db.append(id, batch);
+    *ns += cpuNs() - start;
+    return id;
+}
+
 // Nanoseconds per frame the recorder spent storing its exams as each ended: every exam the last
 // recorded run kept is stored again, as one transaction, into a scratch database.
 double storesNsPerFrame(const QString &dbFolder, qsizetype frameCount)
@@ -101,10 +112,7 @@ double storesNsPerFrame(const QString &dbFolder, qsizetype frameCount)
         kept.frames(info.id, &batch.frames);
         batch.durationMs = info.durationMs;
         batch.verdict = info.verdict;
-        const qint64 id = again.create(info);
-        const qint64 start = cpuNs();
-        again.append(id, batch);
-        ns += cpuNs() - start;
+        storeTimed(again, info, batch, &ns);
     }
     return double(ns) / double(frameCount);
 }
@@ -120,7 +128,6 @@ qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<Reco
                                                {"radius", field.radius}, {"hOffset", field.hOffset},
                                                {"midHOffset", field.midHOffset}})
                          .toJson();
-    const qint64 id = db.create(info);
     RecordBatch batch;
     batch.frames = frames;
     for (const QString &line : FlightJudge::judge(field, frames)) {
@@ -130,9 +137,9 @@ qint64 keepAsOneExam(ExamRecordDb &db, const JudgeField &field, const QList<Reco
     }
     batch.durationMs = frames.last().t;
     batch.verdict = info.verdict;
-    const qint64 start = cpuNs();
-    db.append(id, batch);
-    *storeMs = double(cpuNs() - start) / 1e6;
+    qint64 ns = 0;
+    const qint64 id = storeTimed(db, info, batch, &ns);
+    *storeMs = double(ns) / 1e6;
     return id;
 }
 
