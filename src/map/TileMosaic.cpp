@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -124,6 +125,19 @@ void moveBlock(QImage &image, const QRect &from, QPoint to)
 }
 } // namespace
 
+// A transparent image in memory the system hands out zeroed (transparent) and maps page by page
+// as cells are drawn into it: the store costs neither time nor resident memory until it is used,
+// and a frame that touches new pages pays for them within its composing budget.
+QImage TileMosaic::transparentStore(QSize size)
+{
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    void *bits = std::calloc(size_t(bytesPerLine) * size_t(size.height()), 1);
+    if (!bits)
+        return {};
+    return QImage(static_cast<uchar *>(bits), size.width(), size.height(), bytesPerLine,
+                  QImage::Format_ARGB32_Premultiplied, [](void *p) { std::free(p); }, bits);
+}
+
 QImage TileMosaic::view(int store, QSize size)
 {
     QImage &s = m_store[store];
@@ -187,10 +201,8 @@ void TileMosaic::relayout(const Coverage &coverage, double widthScale)
             // Room for the largest coverage at once: growing while the view moves would cost a
             // frame (the old mosaic needed as much at its largest).
             const QSize capacity = (coverage.cells.size() * ts).expandedTo(QSize(kMaxCells, kMaxCells) * ts);
-            m_store[0] = QImage(capacity, QImage::Format_ARGB32_Premultiplied);
-            m_store[1] = QImage(capacity, QImage::Format_ARGB32_Premultiplied);
-            m_store[0].fill(Qt::transparent); // touched now, not page by page in later frames
-            m_store[1].fill(Qt::transparent);
+            m_store[0] = transparentStore(capacity);
+            m_store[1] = transparentStore(capacity);
         }
         QImage target = view(1 - m_imageStore, coverage.cells.size() * ts);
         scaleRows(target, coverage, 0, target.height());

@@ -84,6 +84,7 @@ private:
     void stopScaling();
     void drawPicture(QPainter &painter, const MapCamera &camera) const;
     void relayout(const Coverage &coverage, double widthScale);
+    static QImage transparentStore(QSize size);
     QImage view(int store, QSize size);
     QList<int> levelsFor(QPoint cell, const QList<TileSource *> &sources) const;
     void composeTiles(int index, const QList<TileSource *> &sources);
