@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         std::printf("cpu_ns %lld\n", qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec);
         std::fflush(stdout);
-        QCoreApplication::exit(0);
-    }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection); // at the frame, before anything the station does in reply to it
     return app.exec();
 }

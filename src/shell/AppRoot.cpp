@@ -126,6 +126,9 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
         ExamArchive::Parts{*m_clock, *m_droneLink, *m_examProgress, *m_examSession, *m_session, *m_training,
                            *m_fieldLayer, *m_toasts},
         folders.data, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // Opening it (and storing what a crashed exam left) waits until the window shows its first frame.
+    connect(m_windowOps.get(), &WindowOps::firstFrameShownChanged, this, [this] { m_examArchive->openDatabase(); },
+            Qt::SingleShotConnection);
     m_pathPlanningStore = std::make_unique<PathPlanningStore>(*m_rest);
     m_planningRun = std::make_unique<PlanningRun>(*m_clock, *m_pathPlanningStore, *m_commonStore, *m_session, *m_toasts,
                                                   *m_sharedValues, [] { return QDateTime::currentMSecsSinceEpoch(); });
@@ -228,7 +231,7 @@ bool AppRoot::start(QString *error)
 {
     registerQmlTypes();
     // Before any text is laid out; the theme then finds the face among the fonts.
-    registerDisplayFont();
+    useDisplayFont();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties({{QStringLiteral("stores"), QVariant::fromValue(m_stores.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));

@@ -4,6 +4,7 @@
 #include "shell/Stores.h"
 #include "shell/WindowOps.h"
 #include "app/Resources.h"
+#include "practical/records/ExamRecordDb.h"
 #include "shell/DisplayFont.h"
 
 #include <QFileInfo>
@@ -89,10 +90,12 @@ private slots:
         QVERIFY(window->findChild<QQuickItem *>("dashboard"));
     }
 
-    // The map takes its place once the window has shown its first frame.
-    void mapFollowsTheFirstFrame()
+    // The map takes its place, and the record database is opened, once the window has shown its
+    // first frame.
+    void mapAndRecordsFollowTheFirstFrame()
     {
         QTemporaryDir folders;
+        const QString records = ExamRecordDb::fileIn(AppFolders::under(folders.path()).data);
         AppRoot root(AppFolders::under(folders.path()));
         QString error;
         QVERIFY2(root.start(&error), qPrintable(error));
@@ -101,10 +104,12 @@ private slots:
         auto *map = window->findChild<QQuickItem *>("map");
         QVERIFY(map);
         QCOMPARE(map->width(), 0.0);
+        QVERIFY(!QFileInfo::exists(records));
         QSignalSpy shown(root.stores().windowOps, &WindowOps::firstFrameShownChanged);
         QVERIFY(shown.wait(10000));
         QVERIFY(root.stores().windowOps->firstFrameShown());
         QVERIFY(map->width() > 0);
+        QVERIFY(QFileInfo::exists(records));
         QCOMPARE(map->size(), window->findChild<QQuickItem *>("mapSlot")->size());
     }
 

@@ -23,13 +23,10 @@ QString textOf(const QJsonValue &v) { return v.isDouble() ? QString::number(v.to
 
 } // namespace
 
-ExamArchive::ExamArchive(const Parts &p, const QString &dataFolder, const QString &exportRoot)
+ExamArchive::ExamArchive(const Parts &p, const QString &dataFolder, const QString &exportRoot) : m_toasts(p.toasts)
 {
-    m_db = std::make_unique<ExamRecordDb>(ExamRecordDb::fileIn(dataFolder));
-    if (!m_db->movedAside().isEmpty())
-        p.toasts.warning(QStringLiteral("训练记录数据库无法读取，已移至 %1 并新建").arg(m_db->movedAside()), kNoticeMs, true);
-    if (!m_db->isOpen())
-        p.toasts.warning(QStringLiteral("训练记录数据库无法打开，本次不记录考试：%1").arg(m_db->error()), kNoticeMs, true);
+    m_db = std::make_unique<ExamRecordDb>(ExamRecordDb::fileIn(dataFolder), ExamRecordDb::Mode::ReadWrite,
+                                          ExamRecordDb::Opening::Deferred);
 
     SessionStore &account = p.account;
     m_store = std::make_unique<ExamRecordStore>(
@@ -60,6 +57,15 @@ ExamArchive::ExamArchive(const Parts &p, const QString &dataFolder, const QStrin
     Toasts *toasts = &p.toasts;
     QObject::connect(recorder, &ExamRecorder::warning, toasts,
                      [toasts](const QString &text) { toasts->warning(text, kNoticeMs, true); });
+}
+
+void ExamArchive::openDatabase()
+{
+    const bool open = m_db->open();
+    if (!m_db->movedAside().isEmpty())
+        m_toasts.warning(QStringLiteral("训练记录数据库无法读取，已移至 %1 并新建").arg(m_db->movedAside()), kNoticeMs, true);
+    if (!open)
+        m_toasts.warning(QStringLiteral("训练记录数据库无法打开，本次不记录考试：%1").arg(m_db->error()), kNoticeMs, true);
     m_store->refresh();
 }
 

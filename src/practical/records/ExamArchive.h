@@ -22,7 +22,7 @@ class TrainingSession;
 
 // The kept exams of this station, built once by the composition root: the database in the data
 // folder, the recorder on the live exam session, the list for the training-record tab and its
-// replay. Problems with the database are told once as warning toasts.
+// replay. Problems with the database are told as warning toasts when it is opened.
 class ExamArchive {
 public:
     struct Parts {
@@ -35,9 +35,12 @@ public:
         FieldLayer &field;
         Toasts &toasts;
     };
-    // Exports go to folders below exportRoot.
+    // Exports go to folders below exportRoot. The database is opened by openDatabase() or by its
+    // first use, whichever comes first.
     ExamArchive(const Parts &parts, const QString &dataFolder, const QString &exportRoot);
     ~ExamArchive();
+    // Opens the database (storing what a crashed exam left) and tells its problems as toasts.
+    void openDatabase();
 
     ExamRecordDb &db() { return *m_db; }
     ExamRecorder &recorder() { return *m_recorder; }
@@ -52,6 +55,7 @@ public:
     static QByteArray fieldJson(const QJsonObject &fieldRecord, const FieldLayer &field);
 
 private:
+    Toasts &m_toasts;
     std::unique_ptr<ExamRecordDb> m_db;
     std::unique_ptr<ExamRecordStore> m_store;
     std::unique_ptr<ExamRecorder> m_recorder;

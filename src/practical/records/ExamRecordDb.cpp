@@ -118,16 +118,23 @@ ExamRecordDb::Statements &ExamRecordDb::statements()
     return *m_statements;
 }
 
-ExamRecordDb::ExamRecordDb(const QString &path, Mode mode) : m_path(path)
+ExamRecordDb::ExamRecordDb(const QString &path, Mode mode, Opening opening) : m_path(path), m_mode(mode)
 {
     static std::atomic<int> serial{0};
     m_connection = QStringLiteral("pelmora-records-%1").arg(++serial);
-    if (openFile(mode))
-        return;
-    if (mode == Mode::ReadOnly || m_movedAside.isEmpty())
-        return;
-    // The unreadable file is out of the way: start afresh.
-    openFile(mode);
+    if (opening == Opening::Now)
+        open();
+}
+
+bool ExamRecordDb::open()
+{
+    if (m_tried)
+        return m_open;
+    m_tried = true;
+    // An unreadable file is moved out of the way: then start afresh.
+    if (!openFile(m_mode) && m_mode == Mode::ReadWrite && !m_movedAside.isEmpty())
+        openFile(m_mode);
+    return m_open;
 }
 
 ExamRecordDb::~ExamRecordDb() { closeConnection(); }
@@ -264,7 +271,7 @@ qint64 ExamRecordDb::create(const ExamRecordInfo &i, Write *result)
     Write dummy;
     Write &r = result ? *result : dummy;
     r = Write::Failed;
-    if (!m_open)
+    if (!open())
         return 0;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("INSERT INTO exam(started_at, duration_ms, drone_sn, teacher_id, teacher_name, student_id,"
@@ -285,7 +292,7 @@ qint64 ExamRecordDb::create(const ExamRecordInfo &i, Write *result)
 
 ExamRecordDb::Write ExamRecordDb::append(qint64 id, const RecordBatch &b)
 {
-    if (!m_open)
+    if (!open())
         return Write::Failed;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     Statements &st = statements();
@@ -328,7 +335,7 @@ ExamRecordDb::Write ExamRecordDb::append(qint64 id, const RecordBatch &b)
 
 bool ExamRecordDb::remove(qint64 id)
 {
-    if (!m_open)
+    if (!open())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.transaction();
@@ -359,7 +366,7 @@ QList<ExamRecordInfo> ExamRecordDb::list(bool *ok)
     bool &read = ok ? *ok : unused;
     read = false;
     QList<ExamRecordInfo> out;
-    if (!m_open)
+    if (!open())
         return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -393,7 +400,7 @@ std::optional<ExamRecordInfo> ExamRecordDb::info(qint64 id)
 
 std::optional<ExamRecordInfo> ExamRecordDb::storedInfo(qint64 id)
 {
-    if (!m_open)
+    if (!open())
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT %1 FROM exam WHERE id = ?").arg(QLatin1String(kInfoColumns)));
@@ -411,7 +418,7 @@ bool ExamRecordDb::timeline(qint64 id, QList<TimelineLine> *lines)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT t, kind, text FROM timeline WHERE exam_id = ? ORDER BY rowid"));
     q.addBindValue(id);
-    if (!m_open || !q.exec()) {
+    if (!open() || !q.exec()) {
         m_error = q.lastError().text();
         return false;
     }
@@ -429,7 +436,7 @@ bool ExamRecordDb::faults(qint64 id, QList<FaultPoint> *points)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT t, lng, lat, height, text FROM fault WHERE exam_id = ? ORDER BY rowid"));
     q.addBindValue(id);
-    if (!m_open || !q.exec()) {
+    if (!open() || !q.exec()) {
         m_error = q.lastError().text();
         return false;
     }
@@ -448,7 +455,7 @@ bool ExamRecordDb::frames(qint64 id, QList<RecordedFrame> *frames)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT frames FROM frame WHERE exam_id = ? ORDER BY rowid"));
     q.addBindValue(id);
-    if (!m_open || !q.exec()) {
+    if (!open() || !q.exec()) {
         m_error = q.lastError().text();
         return false;
     }
@@ -483,7 +490,7 @@ std::optional<RecordBatch> ExamRecordDb::spooled(qint64 id)
 {
     const QString path = ExamSpool::pathFor(m_path, id);
     // A spool left beside stored rows (a crash between the commit and its removal) is not merged again.
-    if (!m_open || !QFileInfo::exists(path) || hasStoredRows(id))
+    if (!open() || !QFileInfo::exists(path) || hasStoredRows(id))
         return std::nullopt;
     qint64 spoolId = 0;
     RecordBatch rows;

@@ -20,8 +20,10 @@ class ExamRecordDb {
 public:
     enum class Mode { ReadWrite, ReadOnly };
     enum class Write { Ok, DiskFull, Failed };
+    // Deferred: the file is opened by open() or by the first call that needs it.
+    enum class Opening { Now, Deferred };
 
-    explicit ExamRecordDb(const QString &path, Mode mode = Mode::ReadWrite);
+    explicit ExamRecordDb(const QString &path, Mode mode = Mode::ReadWrite, Opening opening = Opening::Now);
     ~ExamRecordDb();
     ExamRecordDb(const ExamRecordDb &) = delete;
     ExamRecordDb &operator=(const ExamRecordDb &) = delete;
@@ -29,7 +31,9 @@ public:
     // The database file in the station's data folder.
     static QString fileIn(const QString &dataFolder);
 
-    bool isOpen() const { return m_open; }
+    // Opens the file unless that was tried before; whether it is open.
+    bool open();
+    bool isOpen() { return open(); }
     QString path() const { return m_path; }
     // Why the file could not be opened, or why the last operation failed.
     QString error() const { return m_error; }
@@ -78,6 +82,8 @@ private:
     QString m_path;
     QString m_connection;
     std::unique_ptr<Statements> m_statements;
+    Mode m_mode;
+    bool m_tried = false; // to open the file
     bool m_open = false;
     QString m_error;
     QString m_movedAside;
