@@ -1,7 +1,9 @@
 #include "shell/DisplayFont.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QResource>
 
 namespace pelmora {
@@ -19,6 +21,14 @@ QString registerDisplayFont()
         return QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(data)).value(0);
     }();
     return family;
+}
+
+void useDisplayFont()
+{
+    const QString family = registerDisplayFont();
+    QFont font(QStringList{family, QStringLiteral("WenQuanYi Micro Hei")});
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QGuiApplication::setFont(font);
 }
 
 } // namespace pelmora

@@ -8,5 +8,8 @@ namespace pelmora {
 // its family (empty when it cannot be registered). The face is used in place in the resource data:
 // neither the font database nor FreeType copies its 4.6 MB.
 QString registerDisplayFont();
+// Registers the face and makes it the application's font, with the system's CJK font for the
+// characters it lacks.
+void useDisplayFont();
 
 } // namespace pelmora

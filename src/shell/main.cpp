@@ -2,7 +2,6 @@
 #include "shell/StartActions.h"
 
 #include <QCommandLineParser>
-#include <QFont>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -68,9 +67,6 @@ int main(int argc, char *argv[])
     }
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    // The display font, with the system's CJK font for characters it lacks. The root registers
-    // the packaged face once, before any text is laid out.
-    QGuiApplication::setFont(QFont(QStringList{QStringLiteral("AR PL KaitiM GB"), QStringLiteral("WenQuanYi Micro Hei")}));
 
     pelmora::AppRoot root(pelmora::AppFolders::user());
     QString error;

@@ -42,6 +42,16 @@ Item {
         }
     }
     Component { id: buttonComponent; Button {} }
+    Component {
+        id: tinyButtonComponent
+        SidePanel {
+            property alias button: tiny
+            title: "考题"
+            width: 350
+            extra: TinyButton { id: tiny }
+            Text { text: "row" }
+        }
+    }
     Component { id: roleCardComponent; RoleCard {} }
     Component { id: sideMenuComponent; SideMenu { width: 204; height: 400; items: [] } }
     Component { id: plateComponent; CutPlate {} }
@@ -143,6 +153,27 @@ Item {
             const b = createTemporaryObject(buttonComponent, root, { "text": data.text })
             compare(b.height, 39)
             verify(b.width >= data.min)
+        }
+
+        // Its width follows its text and icon and settles: the row's spread-out spacing does not
+        // feed back into it (with fractional text widths that looped in layout).
+        function test_tinyButtonWidthSettles_data() {
+            return [
+                { tag: "text", text: "删除", icon: "" },
+                { tag: "text and icon", text: "隐藏", icon: "arrow" },
+            ]
+        }
+        function test_tinyButtonWidthSettles(data) {
+            failOnWarning(/polish/)
+            const panel = createTemporaryObject(tinyButtonComponent, root)
+            const b = panel.button
+            b.text = data.text
+            b.icon = data.icon
+            waitForRendering(b)
+            const width = b.width
+            waitForRendering(b)
+            compare(b.width, width)
+            verify(width >= 38)
         }
 
         function test_avatarThatFailsFallsBack() {

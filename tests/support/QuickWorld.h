@@ -4,6 +4,7 @@
 // registers the station's QML types, offers the same world to every test file's engine, and finds
 // the module's qmldir in the resources. pelmora_quick_test adds this header to the sources.
 
+#include "shell/DisplayFont.h"
 #include "shell/Stores.h"
 
 #include <QJSEngine>
@@ -21,6 +22,7 @@ public slots:
     void applicationAvailable()
     {
         pelmora::registerQmlTypes();
+        pelmora::useDisplayFont(); // text laid out as in the station
         QObject *w = world();
         QJSEngine::setObjectOwnership(w, QJSEngine::CppOwnership);
         qmlRegisterSingletonType<QObject>(m_uri, 1, 0, m_name, [w](QQmlEngine *, QJSEngine *) { return w; });

@@ -8,7 +8,8 @@ Item {
     property string icon
     signal click()
 
-    implicitWidth: Math.max(38, row.implicitWidth + 12)
+    // From the parts, not from the row, whose spacing follows the width.
+    implicitWidth: Math.max(38, txt.implicitWidth + (ico.visible ? ico.width + 4 : 0) + 12)
     implicitHeight: 20
     opacity: enabled ? (area.containsMouse ? 1 : 0.9) : 0.5
 
