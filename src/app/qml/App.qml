@@ -19,6 +19,26 @@ Item {
         handler: function (show) { app.sideUnfolded = show === undefined ? true : !!show }
     }
 
+    // The route drawing tools (and the types they use) are loaded when first asked for, then kept:
+    // the route editor holds their waypoint panel.
+    property bool drawToolsShown: false
+    BusHandler {
+        bus: app.stores.bus
+        event: "show-draw-tools"
+        handler: function () {
+            app.drawToolsShown = true
+            if (drawTools.status === Loader.Null)
+                drawTools.setSource("RouteDrawTools.qml", {
+                    editor: app.stores.routeEditor,
+                    bus: app.stores.bus,
+                    toasts: app.stores.toasts,
+                    registry: app.stores.registry,
+                    visible: true // last: showing it hands the map to the editor
+                })
+        }
+    }
+    BusHandler { bus: app.stores.bus; event: "hide-draw-tools"; handler: function () { app.drawToolsShown = false } }
+
     MainFrame {
         id: frame
         objectName: "mainFrame"
@@ -34,11 +54,9 @@ Item {
             registry: app.stores.registry
         }
         toolColumn: [
-            RouteDrawTools {
-                editor: app.stores.routeEditor
-                bus: app.stores.bus
-                toasts: app.stores.toasts
-                registry: app.stores.registry
+            Loader {
+                id: drawTools
+                visible: app.drawToolsShown
             },
             MapToolbar {
                 drone: app.stores.droneFeed

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 
 // The attitude indicator, radius 75: the horizon moved down by the pitch (1 px per degree) and
 // turned by minus the roll, a fixed aircraft symbol and nose triangle, the compass ring turned by
@@ -14,6 +15,20 @@ Item {
 
     width: 2 * radius + 24
     height: width
+
+    // The ring's graduations around a centre r from the rim, as path data: the 30° ones (major) or
+    // the others.
+    function graduations(r, major) {
+        let d = ""
+        for (let i = 0; i < 36; ++i) {
+            if (i % 9 === 0 || (i % 3 === 0) !== major)
+                continue
+            const a = i * Math.PI / 18, inner = r - (major ? 8 : 5)
+            const sin = Math.sin(a), cos = Math.cos(a)
+            d += "M" + (r + r * sin) + " " + (r - r * cos) + "L" + (r + inner * sin) + " " + (r - inner * cos)
+        }
+        return d
+    }
 
     Canvas {
         id: horizon
@@ -68,16 +83,23 @@ Item {
         objectName: "compassRing"
         anchors.fill: parent
         rotation: -indicator.yaw
-        Repeater {
-            model: 36
-            Rectangle {
-                required property int index
-                x: ring.width / 2 - width / 2
-                y: 0
-                width: index % 9 === 0 ? 0 : (index % 3 === 0 ? 2 : 1)
-                height: index % 3 === 0 ? 8 : 5
-                color: Theme.edge
-                transform: Rotation { origin.x: width / 2; origin.y: ring.height / 2; angle: index * 10 }
+        // Graduations every 10° inward from the rim (none at N, E, S, W), longer and thicker every 30°.
+        Shape {
+            anchors.fill: parent
+            antialiasing: true
+            ShapePath {
+                strokeColor: Theme.edge
+                strokeWidth: 1
+                fillColor: "transparent"
+                capStyle: ShapePath.FlatCap
+                PathSvg { path: indicator.graduations(ring.width / 2, false) }
+            }
+            ShapePath {
+                strokeColor: Theme.edge
+                strokeWidth: 2
+                fillColor: "transparent"
+                capStyle: ShapePath.FlatCap
+                PathSvg { path: indicator.graduations(ring.width / 2, true) }
             }
         }
         Repeater {

@@ -31,6 +31,7 @@ MapToolFrame {
         })
     }
     onVisibleChanged: obtainMap()
+    Component.onCompleted: obtainMap() // built already shown
 
     // The drawing tools' toasts sit below their toolbar.
     readonly property int toastTop: 150
