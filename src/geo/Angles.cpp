@@ -6,15 +6,7 @@
 
 namespace pelmora::geo {
 
-double radToDeg(double rad)
-{
-    return rad * 180.0 / std::numbers::pi;
-}
-
-double degToRad(double deg)
-{
-    return deg * std::numbers::pi / 180.0;
-}
+static_assert(kHalfTurnRadians == std::numbers::pi);
 
 namespace {
 std::optional<double> undefinedAngle(const char **why, const char *reason)
@@ -22,6 +14,14 @@ std::optional<double> undefinedAngle(const char **why, const char *reason)
     if (why)
         *why = reason;
     return std::nullopt;
+}
+
+// The angle from the dot product and the squared norms.
+std::optional<double> angleFromSums(double dot, double na, double nb, const char **why)
+{
+    if (!(na > 0) || !(nb > 0))
+        return undefinedAngle(why, kZeroVectorBetween);
+    return std::acos(std::clamp(dot / (std::sqrt(na) * std::sqrt(nb)), -1.0, 1.0));
 }
 } // namespace
 
@@ -43,16 +43,20 @@ std::optional<double> vectorAngle(std::span<const double> a, std::span<const dou
         na += a[i] * a[i];
         nb += b[i] * b[i];
     }
-    if (!(na > 0) || !(nb > 0))
-        return undefinedAngle(why, kZeroVectorBetween);
-    return std::acos(std::clamp(dot / (std::sqrt(na) * std::sqrt(nb)), -1.0, 1.0));
+    return angleFromSums(dot, na, nb, why);
 }
 
 std::optional<double> vectorAngle(Vec2 a, Vec2 b, const char **why)
 {
-    const double va[] = {a.x, a.y};
-    const double vb[] = {b.x, b.y};
-    return vectorAngle(va, vb, why);
+    // The sums of the general form in its order (the same bits), without its loop.
+    double dot = 0, na = 0, nb = 0;
+    dot += a.x * b.x;
+    dot += a.y * b.y;
+    na += a.x * a.x;
+    na += a.y * a.y;
+    nb += b.x * b.x;
+    nb += b.y * b.y;
+    return angleFromSums(dot, na, nb, why);
 }
 
 } // namespace pelmora::geo

@@ -12,8 +12,11 @@ inline constexpr const char *kZeroVectorAngle = "零向量的夹角未定义";
 inline constexpr const char *kZeroVectorBetween = "其中一个向量是零向量，夹角未定义";
 inline constexpr const char *kDimensionsDiffer = "vectors of different dimension";
 
-double radToDeg(double rad);
-double degToRad(double deg);
+// Pi: std::numbers::pi written out (checked in Angles.cpp), as moc cannot parse <numbers>.
+inline constexpr double kHalfTurnRadians = 3.141592653589793;
+
+inline double radToDeg(double rad) { return rad * 180.0 / kHalfTurnRadians; }
+inline double degToRad(double deg) { return deg * kHalfTurnRadians / 180.0; }
 
 // These never throw: an undefined angle is empty, and *why (when given) names the reason.
 

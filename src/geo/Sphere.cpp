@@ -21,14 +21,22 @@ double to360(double deg)
 
 } // namespace
 
-double distanceKm(LngLat p, LngLat q)
+DistanceOrigin::DistanceOrigin(LngLat p) : p(p), cosLat(std::cos(degToRad(p.lat))) {}
+
+double distanceKm(const DistanceOrigin &from, LngLat q)
 {
+    const LngLat p = from.p;
     const double dLat = degToRad(q.lat - p.lat);
     const double dLng = degToRad(q.lng - p.lng);
     const double sLat = std::sin(dLat / 2);
     const double sLng = std::sin(dLng / 2);
-    const double a = sLat * sLat + sLng * sLng * std::cos(degToRad(p.lat)) * std::cos(degToRad(q.lat));
+    const double a = sLat * sLat + sLng * sLng * from.cosLat * std::cos(degToRad(q.lat));
     return 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)) * kEarthRadiusKm;
+}
+
+double distanceKm(LngLat p, LngLat q)
+{
+    return distanceKm(DistanceOrigin(p), q);
 }
 
 double bearing(LngLat from, LngLat to)

@@ -11,6 +11,14 @@ inline constexpr double kEarthRadiusKm = 6371.0088;
 inline constexpr int kCircleRingSteps = 64;
 
 double distanceKm(LngLat p, LngLat q);
+// A fixed point many distances are measured from: the cosine of its latitude is computed once.
+// distanceKm(DistanceOrigin(p), q) equals distanceKm(p, q) to the last bit.
+struct DistanceOrigin {
+    LngLat p;
+    double cosLat;
+    explicit DistanceOrigin(LngLat p);
+};
+double distanceKm(const DistanceOrigin &from, LngLat q);
 // Initial bearing in degrees, -180..180; equal positions give 0.
 double bearing(LngLat from, LngLat to);
 LngLat destination(LngLat origin, double distanceKm, double bearingDeg);

@@ -21,6 +21,15 @@ geo::Vec2 heading(double yawDeg)
     return {std::sin(rad), std::cos(rad)};
 }
 double metres(geo::LngLat a, geo::LngLat b) { return geo::distanceKm(a, b) * 1000; }
+double metres(const geo::DistanceOrigin &a, geo::LngLat b) { return geo::distanceKm(a, b) * 1000; }
+
+// The distance origin at p: the last one while p is the same point (its cosine is not recomputed).
+const geo::DistanceOrigin &originAt(std::optional<geo::DistanceOrigin> &last, geo::LngLat p)
+{
+    if (!last || !(last->p == p))
+        last.emplace(p);
+    return *last;
+}
 double round2(double v) { return std::round(v * 100) / 100; }
 
 // Difference of two headings brought into -180..180.
@@ -160,7 +169,7 @@ void ExamMonitors::testEnterCenter()
     const auto mid = m_field.mid();
     if (!m_enterCenter || !m_position.hasLngLat() || !mid)
         return;
-    const double v = metres(*mid, at(m_position));
+    const double v = metres(originAt(m_midOrigin, *mid), at(m_position));
     stat(ExamStat::NearCenter, v, 1, kMetres);
     raise(m_enterCenter, v < kBucketRadius ? QStringLiteral("RANGE_VALID") : QStringLiteral("RANGE_INVALID"));
 }
@@ -226,7 +235,7 @@ void ExamMonitors::testRotation()
         testVerticalDrift(base.height, sink);
     // Horizontal drift.
     if (base.hasLng() && m_position.hasLngLat()) {
-        const double dh = round2(metres({base.lng, base.lat}, at(m_position)));
+        const double dh = round2(metres(originAt(m_baseOrigin, {base.lng, base.lat}), at(m_position)));
         stat(ExamStat::HOffset, dh, 1, kMetres);
         if (dh > kSpinDrift)
             fire(m_horizontalDrift, sink, QStringLiteral("H_OFFSET_INVALID"));
@@ -250,7 +259,7 @@ void ExamMonitors::testForwardFlight()
         return;
     const geo::Vec2 u = plane->between(*m_field.mid(), at(m_position));
     const geo::Vec2 a = plane->between(*m_field.center1(), *m_field.center2());
-    if (cross(a, u) <= 0 || metres(*m_field.mid(), at(m_position)) < m_middleZone)
+    if (cross(a, u) <= 0 || metres(originAt(m_midOrigin, *m_field.mid()), at(m_position)) < m_middleZone)
         return;
     const geo::Vec2 f{-a.y, a.x};
     const int circleSn = cross(f, u) > 0 ? 1 : 2;
@@ -272,7 +281,7 @@ void ExamMonitors::testCircleFlight()
         return;
     const geo::LngLat drone = at(m_position);
     // Radial deviation.
-    const double e = round2(std::abs(m_field.radius() - metres(*centre, drone)));
+    const double e = round2(std::abs(m_field.radius() - metres(originAt(m_centreOrigin, *centre), drone)));
     stat(ExamStat::HOffset, e, 1, kMetres);
     if (e > m_field.hOffset())
         fire(m_horizontalDrift, sink, QStringLiteral("H_OFFSET_INVALID"));

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "geo/LngLat.h"
+#include "geo/Sphere.h"
 #include "practical/CountedTrigger.h"
 #include "practical/ExamRecords.h"
 #include "practical/ExamSample.h"
@@ -111,6 +112,10 @@ private:
     // Circle: accumulated arc (radians) and the reference vector.
     double m_arc = 0;
     std::optional<geo::Vec2> m_arcRef;
+    // Fixed points distances are measured from: the field's middle, the circle centre, the spin base.
+    std::optional<geo::DistanceOrigin> m_midOrigin;
+    std::optional<geo::DistanceOrigin> m_centreOrigin;
+    std::optional<geo::DistanceOrigin> m_baseOrigin;
 
     std::array<StatUpdate, kExamStatCount> m_stats{};
     qsizetype m_statCount = 0;

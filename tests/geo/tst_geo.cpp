@@ -20,6 +20,14 @@ bool near(double a, double b, double eps)
 {
     return std::abs(a - b) <= eps;
 }
+
+// The number's bits: results that must be the same number, not only a close one.
+quint64 bits(double v)
+{
+    quint64 b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
 } // namespace
 
 class TestGeo : public QObject {
@@ -49,6 +57,8 @@ private slots:
         QFETCH(double, expected);
         QVERIFY(near(vectorAngleFromY({x, y}).value(), expected, 1e-12));
         QVERIFY(near(vectorAngle(Vec2{x, y}, Vec2{0, 1}).value(), expected, 1e-12));
+        const double v[] = {x, y}, w[] = {0.3, -1.7};
+        QCOMPARE(bits(vectorAngle(Vec2{x, y}, Vec2{0.3, -1.7}).value()), bits(vectorAngle(v, w).value()));
     }
 
     void zeroVectorsAreReported()
@@ -100,6 +110,25 @@ private slots:
         QFETCH(double, deg);
         QVERIFY(near(distanceKm(from, to), km, 1e-9));
         QVERIFY(near(bearing(from, to), deg, 1e-9));
+    }
+
+    void distanceFromAnOriginIsTheHaversineNumber_data()
+    {
+        QTest::addColumn<LngLat>("to");
+        QTest::newRow("same") << LngLat{118.78, 32.04};
+        QTest::newRow("metres away") << LngLat{118.78003, 32.040021};
+        QTest::newRow("far") << LngLat{-70.6, -33.4};
+    }
+    void distanceFromAnOriginIsTheHaversineNumber()
+    {
+        QFETCH(LngLat, to);
+        const LngLat from{118.78, 32.04};
+        const double sLat = std::sin(degToRad(to.lat - from.lat) / 2);
+        const double sLng = std::sin(degToRad(to.lng - from.lng) / 2);
+        const double a = sLat * sLat + sLng * sLng * std::cos(degToRad(from.lat)) * std::cos(degToRad(to.lat));
+        const double haversine = 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)) * kEarthRadiusKm;
+        QCOMPARE(bits(distanceKm(DistanceOrigin(from), to)), bits(haversine));
+        QCOMPARE(bits(distanceKm(from, to)), bits(haversine));
     }
 
     void destinationInvertsDistanceAndBearing()

@@ -47,6 +47,7 @@ private slots:
     void forwardDeparture();
     void circleWrongWayIsTooSlow();
     void circleArcCompletes();
+    void distancesFollowAMovedField();
     void statsFallBackAfter1s();
     void statsNotifyOnShownChange();
     void missingDataSkips();
@@ -325,6 +326,22 @@ void TstExamMonitors::circleArcCompletes()
             at(deg);
     }
     QCOMPARE(r.events.filter(QStringLiteral("COMPLETE")), QStringList{"COMPLETE:2"});
+}
+
+void TstExamMonitors::distancesFollowAMovedField()
+{
+    // Distances are measured from where the field's points are now, not where they were first.
+    ExamWorld w(5, true, false);
+    Recorder r;
+    w.monitors.startWatchEnterCenter(r.sink());
+    const PositionSample p = w.sample(0, 3, 2);
+    w.monitors.onPosition(p);
+    QCOMPARE(w.progress.stats().nearCenter, QStringLiteral("3.0m"));
+    w.field.setCenter1(offset(*w.field.center1(), 0, 3));
+    w.field.setCenter2(offset(*w.field.center2(), 0, 3));
+    w.monitors.onPosition(p);
+    QCOMPARE(w.progress.stats().nearCenter, QStringLiteral("0.0m"));
+    QCOMPARE(r.events, (QStringList{"RANGE_INVALID", "RANGE_VALID"}));
 }
 
 void TstExamMonitors::statsFallBackAfter1s()
