@@ -258,6 +258,24 @@ private slots:
         QCOMPARE(records.first().fieldName, QStringLiteral("东场"));
     }
 
+    // Opened later (the station opens it after its first frame), the database opens on whichever
+    // call needs it first, a read included.
+    void deferredDatabaseOpensOnItsFirstUse()
+    {
+        const QString path = freshPath();
+        {
+            RecordWorld w(path);
+            w.takeOffIntoSpin();
+            w.recorder->sessionEnded();
+        }
+        ExamRecordDb later(path, ExamRecordDb::Mode::ReadWrite, ExamRecordDb::Opening::Deferred);
+        QList<TimelineLine> lines;
+        QVERIFY(later.timeline(1, &lines));
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(later.isOpen());
+        QCOMPARE(later.list().size(), 1);
+    }
+
     // What another reader sees mid-exam (as after a crash now) is every frame up to a write less
     // than a second ago.
     void crashLosesAtMostOneSecond()

@@ -414,11 +414,13 @@ std::optional<ExamRecordInfo> ExamRecordDb::storedInfo(qint64 id)
 
 bool ExamRecordDb::timeline(qint64 id, QList<TimelineLine> *lines)
 {
+    if (!open())
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT t, kind, text FROM timeline WHERE exam_id = ? ORDER BY rowid"));
     q.addBindValue(id);
-    if (!open() || !q.exec()) {
+    if (!q.exec()) {
         m_error = q.lastError().text();
         return false;
     }
@@ -432,11 +434,13 @@ bool ExamRecordDb::timeline(qint64 id, QList<TimelineLine> *lines)
 
 bool ExamRecordDb::faults(qint64 id, QList<FaultPoint> *points)
 {
+    if (!open())
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT t, lng, lat, height, text FROM fault WHERE exam_id = ? ORDER BY rowid"));
     q.addBindValue(id);
-    if (!open() || !q.exec()) {
+    if (!q.exec()) {
         m_error = q.lastError().text();
         return false;
     }
@@ -451,11 +455,13 @@ bool ExamRecordDb::faults(qint64 id, QList<FaultPoint> *points)
 
 bool ExamRecordDb::frames(qint64 id, QList<RecordedFrame> *frames)
 {
+    if (!open())
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT frames FROM frame WHERE exam_id = ? ORDER BY rowid"));
     q.addBindValue(id);
-    if (!open() || !q.exec()) {
+    if (!q.exec()) {
         m_error = q.lastError().text();
         return false;
     }
