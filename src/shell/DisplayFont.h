@@ -9,7 +9,8 @@ namespace pelmora {
 // neither the font database nor FreeType copies its 4.6 MB.
 QString registerDisplayFont();
 // Registers the face and makes it the application's font, with the system's CJK font for the
-// characters it lacks.
+// characters it lacks. Unhinted: hinting analysed every CJK glyph outline at every size, a third
+// of the text layout at start, for no visible gain with this face.
 void useDisplayFont();
 
 } // namespace pelmora
