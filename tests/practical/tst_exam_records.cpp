@@ -120,14 +120,18 @@ class TstExamRecords : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     int m_n = 0;
-    QString freshPath() { return m_dir.filePath(QStringLiteral("db%1/exam-records.sqlite").arg(++m_n)); }
+    // A database path in a folder of its own.
+    QString freshPath()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("db%1").arg(++m_n));
+        QDir().mkpath(folder);
+        return folder + QStringLiteral("/exam-records.sqlite");
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        for (int i = 1; i < 20; ++i)
-            QDir().mkpath(m_dir.filePath(QStringLiteral("db%1").arg(i)));
     }
 
     void liveExamEqualsTheJudge_data()
