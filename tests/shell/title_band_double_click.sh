@@ -16,6 +16,7 @@ until_true() {
         sleep 0.1
     done
     echo "gave up waiting for: $*" >&2
+    [[ -s ${work:-}/station.log ]] && sed 's/^/station: /' "$work/station.log" >&2
     return 1
 }
 
@@ -38,21 +39,24 @@ window=""
 find_window() { window=$(xdotool search --onlyvisible --name "翔练培训地面站" 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
 until_true find_window
 
-maximized() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
-normal() { ! maximized; }
-# The frame is drawn once the window has been exposed for a moment; the band is the top 60 px.
+# A state counts once the window manager has also given the window its size for it, so the
+# next click is aimed at where the band really is.
+geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+has_state() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+maximized() { has_state && geometry && ((WIDTH == 1600)); }
+normal() { ! has_state && geometry && ((WIDTH < 1600)); }
+# The band is the top 60 px of the drawn frame.
 double_click_band() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    geometry
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 40)) click --repeat 2 --delay 80 1
 }
 
 until_true maximized # the station starts maximised
-# The interface may still be loading when the window maps: click until the first toggle shows.
-for attempt in $(seq 1 20); do
-    double_click_band
-    if limit=30 until_true normal 2>/dev/null; then break; fi
-    [[ $attempt -lt 20 ]] || { echo "the first double click never restored the window" >&2; exit 1; }
-done
+# X queues the clicks until the station reads them, so one double click is enough even while it
+# is still starting; a second one sent meanwhile would toggle twice. Starting can take long on a
+# loaded machine with a sanitizer build, hence the long first wait.
+double_click_band
+limit=1200 until_true normal
 double_click_band
 until_true maximized
 double_click_band
