@@ -22,6 +22,8 @@ PraxisFlightExam::PraxisFlightExam(Clock &clock, ExamMonitors &monitors, ExamPro
     m_machine->setDataModel(m_model.get());
     connect(m_machine.get(), &QScxmlStateMachine::log, this,
             [](const QString &label, const QString &msg) { qCDebug(lcPractical) << label << msg; });
+    // Followed here so that airborne frames need not look the state up by name.
+    m_machine->connectToState(QStringLiteral("idle"), this, [this](bool active) { m_idle = active; });
 }
 
 PraxisFlightExam::~PraxisFlightExam()
@@ -75,7 +77,7 @@ void PraxisFlightExam::onPosition(const PositionSample &p)
     m_monitors.onPosition(p);
     const bool heightChanged = p.hasHeight() && !(p.height == m_lastHeight);
     m_lastHeight = p.height;
-    if (heightChanged && p.height >= kTakeOffHeight && isActive(QStringLiteral("idle")))
+    if (heightChanged && p.height >= kTakeOffHeight && m_idle)
         send(QStringLiteral("TAKEN_OFF"));
     else if (m_model->takeSubmitted())
         drain();

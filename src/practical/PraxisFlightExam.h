@@ -55,6 +55,7 @@ private:
     std::unique_ptr<PraxisFlight> m_machine;
     double m_lastHeight = std::numeric_limits<double>::quiet_NaN();
     bool m_stopped = false;
+    bool m_idle = false;
 };
 
 } // namespace pelmora
