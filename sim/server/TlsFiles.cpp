@@ -1,8 +1,11 @@
 #include "server/TlsFiles.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QSslKey>
+#include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace sim {
 
@@ -15,6 +18,32 @@ std::optional<QByteArray> readFile(const QString &path, QString *error)
         return std::nullopt;
     }
     return file.readAll();
+}
+
+// Whether the private key belongs to the certificate. Qt cannot compare them directly, so the
+// configuration serves one handshake to itself on 127.0.0.1: TLS refuses a key of another
+// certificate when the server sets up its side. Without a loopback port nothing can be told.
+bool keyBelongsToCertificate(const QSslConfiguration &configuration)
+{
+    QSslServer server;
+    server.setSslConfiguration(configuration);
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return true;
+    QSslSocket client;
+    client.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QEventLoop loop;
+    bool refused = false;
+    const auto refuse = [&] {
+        refused = true;
+        loop.quit();
+    };
+    QObject::connect(&client, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
+    QObject::connect(&client, &QAbstractSocket::errorOccurred, &loop, refuse);
+    QObject::connect(&server, &QSslServer::errorOccurred, &loop, refuse);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // a stalled handshake tells nothing
+    client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.serverPort());
+    loop.exec();
+    return !refused;
 }
 } // namespace
 
@@ -49,6 +78,10 @@ std::optional<QSslConfiguration> loadServerTls(const QString &certFile, const QS
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // stations bring no client certificate
+    if (!keyBelongsToCertificate(configuration)) {
+        *error = QStringLiteral("the private key in %1 does not belong to the certificate in %2").arg(keyFile, certFile);
+        return std::nullopt;
+    }
     return configuration;
 }
 

@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("missing key") << "trusted" << "/nonexistent/key.pem" << "cannot read /nonexistent/key.pem";
         QTest::newRow("key given as certificate") << "key:trusted" << "trusted" << "holds no PEM certificate";
         QTest::newRow("certificate given as key") << "trusted" << "cert:trusted" << "holds no unencrypted PEM private key";
+        QTest::newRow("key of another certificate") << "trusted" << "other host" << "does not belong to the certificate";
         QTest::newRow("certificate without key") << "trusted" << "" << "--tls-cert and --tls-key go together";
     }
 
