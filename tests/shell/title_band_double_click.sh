@@ -21,8 +21,9 @@ until_true() {
 }
 
 # Xvfb picks a free display and writes its number once it accepts clients.
+screen_width=1600
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${screen_width}x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 until_true test -s "$work/display"
 export DISPLAY=:$(head -n 1 "$work/display")
@@ -43,8 +44,8 @@ until_true find_window
 # next click is aimed at where the band really is.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
 has_state() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
-maximized() { has_state && geometry && ((WIDTH == 1600)); }
-normal() { ! has_state && geometry && ((WIDTH < 1600)); }
+maximized() { has_state && geometry && ((WIDTH == screen_width)); }
+normal() { ! has_state && geometry && ((WIDTH < screen_width)); }
 # The band is the top 60 px of the drawn frame.
 double_click_band() {
     geometry
