@@ -8,6 +8,7 @@
 #include "shell/Stores.h"
 
 #include <QJSEngine>
+#include <QQuickStyle>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -23,6 +24,7 @@ public slots:
     {
         pelmora::registerQmlTypes();
         pelmora::useDisplayFont(); // text laid out as in the station
+        QQuickStyle::setStyle(QStringLiteral("Basic")); // controls drawn and sized as in the station
         QObject *w = world();
         QJSEngine::setObjectOwnership(w, QJSEngine::CppOwnership);
         qmlRegisterSingletonType<QObject>(m_uri, 1, 0, m_name, [w](QQmlEngine *, QJSEngine *) { return w; });
