@@ -30,6 +30,14 @@ C.ComboBox {
         color: Theme.text
         font: box.font
     }
+    // A small chevron leaves the narrow box room for its text ("全部场地").
+    indicator: Icon {
+        x: box.width - width - 6
+        y: (box.height - height) / 2
+        name: "chevron-up"
+        size: 12
+        rotation: 180
+    }
     delegate: C.ItemDelegate {
         required property var modelData
         required property int index

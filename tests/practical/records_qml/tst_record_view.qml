@@ -63,6 +63,16 @@ Item {
             compare(cards(view).length, 2)
         }
 
+        // At the width of the station's side panel, as in the station.
+        function test_1_filtersShowTheirWholeText() {
+            const view = createTemporaryObject(viewComponent, root, { width: 300 })
+            for (const name of ["fieldFilter", "studentFilter", "verdictFilter"]) {
+                const filter = findChild(view, name)
+                verify(filter.width < 100, name + " is " + filter.width + " wide")
+                verify(!filter.contentItem.truncated, name + " shows " + filter.displayText)
+            }
+        }
+
         function test_2_replayOpensAndPlays() {
             const view = createTemporaryObject(viewComponent, root)
             mouseClick(findChild(cards(view)[0], "replayRecord"))
