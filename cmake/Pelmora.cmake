@@ -37,9 +37,9 @@ endfunction()
 # stacks and the suppressions for Qt's own image caches.
 function(pelmora_quick_test name)
     cmake_parse_arguments(A "" "INPUT" "SOURCES;LIBS" ${ARGN})
-    find_package(Qt6 REQUIRED COMPONENTS QuickTest QuickControls2)
+    find_package(Qt6 REQUIRED COMPONENTS QuickTest)
     qt_add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/QuickWorld.h)
-    target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 Qt6::Test ${A_LIBS}
+    target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Quick Qt6::Test ${A_LIBS}
         pelmora_shell pelmora_ui pelmora_uiplugin pelmora_assets)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${A_INPUT}")

@@ -51,6 +51,7 @@
 #include <QJSEngine>
 #include <QStandardPaths>
 #include <QNetworkAccessManager>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
 #include <cmath>
@@ -232,6 +233,8 @@ bool AppRoot::start(QString *error)
     registerQmlTypes();
     // Before any text is laid out; the theme then finds the face among the fonts.
     useDisplayFont();
+    // Before the engine first imports the controls.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties({{QStringLiteral("stores"), QVariant::fromValue(m_stores.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));

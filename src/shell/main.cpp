@@ -3,7 +3,6 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstdio>
 #include <cstring>
@@ -65,8 +64,6 @@ int main(int argc, char *argv[])
                      qPrintable(parser.positionalArguments().first()));
         return 2;
     }
-
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     pelmora::AppRoot root(pelmora::AppFolders::user());
     QString error;

@@ -7,7 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
@@ -19,7 +18,6 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Pelmora"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the station offscreen at a route and writes a PNG."));
