@@ -1,5 +1,6 @@
 #include "geo/Geo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -36,19 +37,55 @@ double distanceMetres(LngLat a, LngLat b)
 {
     const double dLat = rad(b.lat - a.lat);
     const double dLng = rad(b.lng - a.lng);
-    const double h = std::pow(std::sin(dLat / 2), 2) + std::pow(std::sin(dLng / 2), 2) * std::cos(rad(a.lat)) * std::cos(rad(b.lat));
+    const double h = std::clamp(
+        std::pow(std::sin(dLat / 2), 2) + std::pow(std::sin(dLng / 2), 2) * std::cos(rad(a.lat)) * std::cos(rad(b.lat)), 0.0, 1.0);
     return 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h)) * earthRadius;
+}
+
+// Bearings and destinations work on unit vectors from the Earth's centre and the local east and north
+// directions, which stay exact near the poles where the spherical formulas cancel.
+namespace {
+struct Vec3 {
+    double x, y, z;
+    Vec3 operator*(double k) const { return {x * k, y * k, z * k}; }
+    Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    double dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
+};
+
+struct Frame {
+    Vec3 up, east, north;
+};
+
+Vec3 unit(LngLat p)
+{
+    const double lat = rad(p.lat);
+    const double lng = rad(p.lng);
+    return {std::cos(lat) * std::cos(lng), std::cos(lat) * std::sin(lng), std::sin(lat)};
+}
+
+Frame frameAt(LngLat p)
+{
+    const double lat = rad(p.lat);
+    const double lng = rad(p.lng);
+    return {unit(p), {-std::sin(lng), std::cos(lng), 0},
+            {-std::sin(lat) * std::cos(lng), -std::sin(lat) * std::sin(lng), std::cos(lat)}};
+}
+} // namespace
+
+double bearingDegrees(LngLat a, LngLat b)
+{
+    const Frame f = frameAt(a);
+    const Vec3 to = unit(b);
+    return deg(std::atan2(to.dot(f.east), to.dot(f.north)));
 }
 
 LngLat destination(LngLat origin, double metres, double bearingDegrees)
 {
+    const Frame f = frameAt(origin);
     const double delta = metres / earthRadius;
     const double b = rad(bearingDegrees);
-    const double lat1 = rad(origin.lat);
-    const double lat2 = std::asin(std::sin(lat1) * std::cos(delta) + std::cos(lat1) * std::sin(delta) * std::cos(b));
-    const double lng2 = rad(origin.lng)
-                        + std::atan2(std::sin(b) * std::sin(delta) * std::cos(lat1), std::cos(delta) - std::sin(lat1) * std::sin(lat2));
-    return {deg(lng2), deg(lat2)};
+    const Vec3 p = f.up * std::cos(delta) + (f.north * std::cos(b) + f.east * std::sin(b)) * std::sin(delta);
+    return {deg(std::atan2(p.y, p.x)), deg(std::atan2(p.z, std::hypot(p.x, p.y)))};
 }
 
 LngLat wgs84ToGcj02(LngLat p)

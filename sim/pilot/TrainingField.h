@@ -11,7 +11,7 @@ struct TrainingField {
     GeoPoint circle2;
     double hOffset = 1.0; // radial tolerance of a circle, metres
 
-    GeoPoint mid() const { return {(circle1.lat + circle2.lat) / 2, (circle1.lon + circle2.lon) / 2}; }
+    GeoPoint mid() const { return geo::fromLocal(circle1, geo::toLocal(circle1, circle2) * 0.5); }
     double radius() const { return geo::distanceM(circle1, circle2) / 2; }
     // Unit vector from circle 1 to circle 2, in metres east/north.
     Vec2 across() const { return geo::toLocal(circle1, circle2).normalized(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geo/Geo.h"
+
 #include <cmath>
 
 namespace sim {
@@ -10,7 +12,7 @@ struct GeoPoint {
     double lon = 0;
 };
 
-// Local flat-earth offsets in metres (east, north); exact enough over a training field.
+// Local offsets in metres (east, north) from an origin point.
 struct Vec2 {
     double x = 0; // east
     double y = 0; // north
@@ -30,7 +32,6 @@ struct Vec2 {
 
 namespace geo {
 
-constexpr double kEarthRadiusM = 6378137.0;
 constexpr double kPi = 3.14159265358979323846;
 
 inline double degToRad(double d) { return d * kPi / 180.0; }
@@ -45,26 +46,29 @@ inline double wrap180(double deg)
     return deg - 180.0;
 }
 
-// Offset of p from origin in metres (east, north).
-inline Vec2 toLocal(GeoPoint origin, GeoPoint p)
-{
-    return {degToRad(p.lon - origin.lon) * kEarthRadiusM * std::cos(degToRad(origin.lat)),
-            degToRad(p.lat - origin.lat) * kEarthRadiusM};
-}
-
-inline GeoPoint fromLocal(GeoPoint origin, Vec2 v)
-{
-    return {origin.lat + radToDeg(v.y / kEarthRadiusM),
-            origin.lon + radToDeg(v.x / (kEarthRadiusM * std::cos(degToRad(origin.lat))))};
-}
-
-inline double distanceM(GeoPoint a, GeoPoint b) { return toLocal(a, b).length(); }
-
 // Unit vector of a heading (degrees clockwise from north).
 inline Vec2 headingVector(double deg) { return {std::sin(degToRad(deg)), std::cos(degToRad(deg))}; }
 
 // Heading of a vector in degrees, -180..180.
 inline double headingOf(Vec2 v) { return radToDeg(std::atan2(v.x, v.y)); }
+
+// Offset of p from origin in metres (east, north): the great-circle distance along the bearing it leaves
+// origin at, so offsets hold across the antimeridian and near the poles.
+inline Vec2 toLocal(GeoPoint origin, GeoPoint p)
+{
+    const LngLat from{origin.lon, origin.lat};
+    const LngLat to{p.lon, p.lat};
+    return headingVector(bearingDegrees(from, to)) * distanceMetres(from, to);
+}
+
+// The point at an offset from origin (the inverse of toLocal); always within -90..90 and -180..180.
+inline GeoPoint fromLocal(GeoPoint origin, Vec2 v)
+{
+    const LngLat p = destination({origin.lon, origin.lat}, v.length(), headingOf(v));
+    return {p.lat, p.lng};
+}
+
+inline double distanceM(GeoPoint a, GeoPoint b) { return distanceMetres({a.lon, a.lat}, {b.lon, b.lat}); }
 
 } // namespace geo
 } // namespace sim

@@ -78,7 +78,8 @@ private:
     V local(double lat, double lon) const
     {
         const double R = 6371000, lat0 = m_f.c1Lat * kPi / 180;
-        return {(lon - m_f.c1Lon) * kPi / 180 * R * std::cos(lat0), (lat - m_f.c1Lat) * kPi / 180 * R};
+        // The longitude difference the short way round, also across the antimeridian.
+        return {std::remainder(lon - m_f.c1Lon, 360.0) * kPi / 180 * R * std::cos(lat0), (lat - m_f.c1Lat) * kPi / 180 * R};
     }
     static V heading(double deg) { return {std::sin(deg * kPi / 180), std::cos(deg * kPi / 180)}; }
 

@@ -68,6 +68,43 @@ private slots:
         QCOMPARE(judge(field, *frames, verdict == QLatin1String("pass")), verdict);
     }
 
+    // A field anywhere, also across the antimeridian or beside a pole: every position the drone reports is a
+    // WGS-84 one close to the field, and where the judge's flat maths hold the exam passes as anywhere else.
+    void fieldsAnywhereOnTheGlobe_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon"); // of circle 1; circle 2 is 10 m east
+        QTest::addColumn<bool>("judged");
+        QTest::newRow("across the antimeridian") << 10.0 << 179.99995 << true;
+        QTest::newRow("across the antimeridian, far south") << -60.0 << 179.99992 << true;
+        QTest::newRow("beside the north pole") << 89.99995 << 30.0 << false;
+        QTest::newRow("beside the south pole") << -89.99995 << -150.0 << false;
+    }
+    void fieldsAnywhereOnTheGlobe()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, judged);
+        const GeoPoint c1{lat, lon};
+        const TrainingField field{c1, geo::fromLocal(c1, {10, 0}), 1.0};
+        QVERIFY2(std::abs(geo::distanceM(c1, field.circle2) - 10) < 1e-6, qPrintable(QString::number(geo::distanceM(c1, field.circle2), 'g', 12)));
+        const auto frames = recordFlight(QStringLiteral("exam"), field, field.mid());
+        QVERIFY(frames);
+        int positions = 0;
+        for (const RecordedFrame &r : *frames) {
+            const QJsonObject m = QJsonDocument::fromJson(r.frame).object();
+            if (m.value("msgType").toInt() != 1 || m.value("msgId").toInt() != 33)
+                continue;
+            const GeoPoint p{m["data"]["Lat"].toDouble() / 1e7, m["data"]["Lon"].toDouble() / 1e7};
+            QVERIFY2(std::abs(p.lat) <= 90 && std::abs(p.lon) <= 180, qPrintable(QStringLiteral("%1, %2").arg(p.lat).arg(p.lon)));
+            QVERIFY2(geo::distanceM(field.mid(), p) < 30, qPrintable(QStringLiteral("%1, %2").arg(p.lat).arg(p.lon)));
+            ++positions;
+        }
+        QVERIFY(positions > 100);
+        if (judged)
+            QCOMPARE(judge(field, *frames, true), QStringLiteral("pass"));
+    }
+
     void recordingStartsWithIdentityAndIsOrdered()
     {
         const auto frames = recordFlight(QStringLiteral("hover"), std::nullopt, {30.0, 120.0});
