@@ -65,7 +65,7 @@ QJsonObject RestFaultMode::toJson() const
 
 RestFaults::Outcome RestFaults::apply(const HttpRequest &request, HttpReply reply) const
 {
-    if (m_mode.kind.isEmpty() || !request.path.startsWith(m_mode.pathPrefix) || request.path.startsWith(QLatin1String("/sim/")))
+    if (m_mode.kind.isEmpty() || !request.path.startsWith(m_mode.pathPrefix) || isControlPath(request))
         return {std::move(reply), 0};
     if (m_mode.kind == QLatin1String("slow"))
         return {std::move(reply), m_mode.delayMs};

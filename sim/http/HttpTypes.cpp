@@ -14,6 +14,8 @@ QByteArray HttpRequest::header(const QByteArray &name) const
     return {};
 }
 
+bool isControlPath(const HttpRequest &request) { return request.segments().value(0) == QLatin1String("sim"); }
+
 HttpReply jsonError(int status, int code, const QString &msg)
 {
     const QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}};

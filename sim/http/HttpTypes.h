@@ -14,12 +14,14 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpRequest {
     QByteArray method;  // "GET", "POST", ...
-    QString path;       // decoded path, e.g. "/api/train/v1/airfields/3"
+    QString path;       // the routed path (see routedPath), e.g. "/api/train/v1/airfields/3"
     QStringList args;   // the {…} segments of the matched route, in order
     QUrlQuery query;
     HttpHeaders headers;
     QByteArray body;
 
+    // The path's segments, as routes match them.
+    QStringList segments() const { return path.split(u'/', Qt::SkipEmptyParts); }
     // Header value by case-insensitive name; empty when absent.
     QByteArray header(const QByteArray &name) const;
     // Fully decoded query value; empty when absent.
@@ -34,6 +36,9 @@ struct HttpReply {
 };
 
 using HttpHandler = std::function<HttpReply(const HttpRequest &)>;
+
+// Whether the request is for the local control interface: its first routed segment is "sim".
+bool isControlPath(const HttpRequest &request);
 
 // {"code": code, "msg": msg} with the given HTTP status.
 HttpReply jsonError(int status, int code, const QString &msg);

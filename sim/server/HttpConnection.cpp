@@ -1,5 +1,7 @@
 #include "server/HttpConnection.h"
 
+#include "http/RequestPath.h"
+
 #include <QUrl>
 
 namespace sim {
@@ -114,9 +116,13 @@ bool HttpConnection::readHead()
     }
     HttpRequest r;
     r.method = start[0];
-    const QUrl url = QUrl::fromEncoded(start[1]);
-    r.path = url.path(QUrl::FullyDecoded);
-    r.query = QUrlQuery(url);
+    const std::optional<QString> path = routedPath(start[1]);
+    if (!path) {
+        refuse(400, QStringLiteral("路径中不得含编码的斜杠（%2F）"));
+        return false;
+    }
+    r.path = *path;
+    r.query = QUrlQuery(QUrl::fromEncoded(start[1]));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
         const qsizetype colon = line.indexOf(':');

@@ -23,6 +23,7 @@ public:
         qint64 idleMs = 30000;
         qsizetype maxHeadBytes = 64 * 1024;
         qsizetype maxBodyBytes = 8 * 1024 * 1024;
+        qint64 handshakeMs = 10000; // with TLS: from accepting the connection to its encryption
     };
     using Handler = std::function<RestFaults::Outcome(const HttpRequest &)>;
     // Whether a complete head asks to become a WebSocket; such a socket is handed to the upgrade callback untouched.

@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QtEndian>
+#include <utility>
 
 namespace sim {
 
@@ -46,22 +47,28 @@ MaskedFrameGate::MaskedFrameGate(QTcpSocket *socket, qint64 maxFrameBytes)
     m_head = end < 0 ? head : head.left(end + 4);
     // Connected before the WebSocket server's own reader, so this runs first on every arrival.
     connect(socket, &QTcpSocket::readyRead, this, &MaskedFrameGate::read);
+    // Nothing but the handshake's answer is written before the upgrade is done.
+    connect(socket, &QTcpSocket::bytesWritten, this, &MaskedFrameGate::answered, Qt::SingleShotConnection);
 }
 
 void MaskedFrameGate::read()
 {
-    m_held += m_socket->readAll();
-    if (m_refused) {
-        m_held.clear();
-        return;
+    QByteArray incoming = m_socket->readAll();
+    // The request goes back to the socket until the WebSocket server takes it (on a later turn). No client
+    // frame can look like it: a request's second byte is a letter, without the mask bit.
+    if (!m_headTaken && incoming.startsWith(m_head)) {
+        incoming.remove(0, m_head.size());
+        for (qsizetype i = m_head.size() - 1; i >= 0; --i)
+            m_socket->ungetChar(m_head[i]);
+    } else {
+        m_headTaken = true;
     }
-    // The WebSocket server may take the request on a later turn; until then it comes back here unchanged.
-    // No client frame can look like it: a request's second byte is a letter, without the mask bit.
+    if (m_refused)
+        return;
+    m_held += incoming;
+    if (!m_answered)
+        return;
     qint64 checked = 0;
-    if (!m_headRead && m_held.startsWith(m_head))
-        checked = m_head.size();
-    else
-        m_headRead = true;
     for (;;) {
         qint64 size = 0;
         const Frame frame = frameAt(QByteArrayView(m_held).sliced(checked), m_maxFrameBytes, &size);
@@ -85,8 +92,23 @@ void MaskedFrameGate::read()
         m_held.remove(0, checked);
 }
 
+// The handshake is answered and the WebSocket reader in place: frames that came with the request are
+// handed on as if they arrived now.
+void MaskedFrameGate::answered()
+{
+    m_answered = true;
+    if (m_held.isEmpty() || !m_socket->isOpen())
+        return;
+    const QByteArray held = std::exchange(m_held, {});
+    for (qsizetype i = held.size() - 1; i >= 0; --i)
+        m_socket->ungetChar(held[i]);
+    emit m_socket->readyRead();
+}
+
 void MaskedFrameGate::refuse(quint16 code)
 {
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return; // the link already ended it
     const QByteArray reason = code == 1002 ? "client frames must be masked" : "frame too large";
     // A server's close frame is unmasked: FIN + close opcode, the length, the code and the reason.
     QByteArray frame("\x88", 1);

@@ -25,7 +25,7 @@ bool Router::matches(const Route &route, const QStringList &segments, QStringLis
 
 HttpReply Router::dispatch(HttpRequest request) const
 {
-    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList segments = request.segments();
     bool pathKnown = false;
     for (const Route &route : m_routes) {
         QStringList args;

@@ -2,10 +2,10 @@
 
 #include "faults/RestFaults.h"
 #include "server/MaskedFrameGate.h"
+#include "server/TlsServer.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
-#include <QSslServer>
 
 namespace sim {
 
@@ -15,7 +15,6 @@ Q_LOGGING_CATEGORY(lcHttp, "pelmora.sim.http", QtInfoMsg)
 
 namespace {
 const QString webSocketPath = QStringLiteral("/api/data/ws");
-const QString controlPrefix = QStringLiteral("/sim/");
 } // namespace
 
 bool isLocalControlRequest(const HttpRequest &request)
@@ -51,20 +50,18 @@ SimServer::~SimServer() = default;
 
 void SimServer::setTls(const QSslConfiguration &configuration)
 {
-    // The TLS server hands a connection on once its handshake is done; HTTP and the WebSocket upgrade then
-    // read and write the decrypted stream exactly as in plain mode.
-    auto tls = std::make_unique<QSslServer>();
-    tls->setSslConfiguration(configuration);
-    connect(tls.get(), &QSslServer::errorOccurred, this, [](QSslSocket *socket, QAbstractSocket::SocketError) {
-        qCInfo(lcHttp).noquote() << "TLS handshake failed:" << socket->errorString();
-    });
+    // A connection is handed on once its handshake is done; HTTP and the WebSocket upgrade then read and
+    // write the decrypted stream exactly as in plain mode.
+    auto tls = std::make_unique<TlsServer>(configuration, m_clock, m_limits.handshakeMs);
+    connect(tls.get(), &TlsServer::handshakeFailed, this,
+            [](const QString &reason) { qCInfo(lcHttp).noquote() << "TLS handshake failed:" << reason; });
     m_tcp = std::move(tls);
     m_tls = true;
 }
 
 bool SimServer::listen(quint16 port)
 {
-    // pendingConnectionAvailable, not newConnection: the TLS server announces a connection before its handshake.
+    // pendingConnectionAvailable, not newConnection: a TLS connection is pending only once encrypted.
     connect(m_tcp.get(), &QTcpServer::pendingConnectionAvailable, this, &SimServer::accept, Qt::UniqueConnection);
     return m_tcp->listen(QHostAddress::LocalHost, port);
 }
@@ -81,8 +78,7 @@ void SimServer::accept()
             [this](QTcpSocket *upgraded) {
                 qCDebug(lcHttp).noquote() << "request GET" << webSocketPath << "(WebSocket upgrade)";
                 new MaskedFrameGate(upgraded, m_limits.maxBodyBytes);
-                m_webSockets.handleConnection(upgraded);
-                emit upgraded->readyRead(); // the handshake is already waiting
+                m_webSockets.handleConnection(upgraded); // announces the request already waiting in the socket
             });
     }
 }
@@ -102,7 +98,7 @@ void SimServer::addRoute(const QByteArray &method, const QString &pattern, HttpH
 RestFaults::Outcome SimServer::handle(const HttpRequest &request) const
 {
     qCDebug(lcHttp).noquote() << "request" << request.method << request.path;
-    if (request.path.startsWith(controlPrefix) && !isLocalControlRequest(request))
+    if (isControlPath(request) && !isLocalControlRequest(request))
         return {jsonError(403, 403, QStringLiteral("控制接口只接受本机请求（Host 须为本机地址，且不得带 Origin）"))};
     HttpReply reply = m_router.dispatch(request);
     if (!m_faults)

@@ -23,6 +23,28 @@ std::optional<QByteArray> readFile(const QString &path, QString *error)
 // Whether the private key belongs to the certificate. Qt cannot compare them directly, so the
 // configuration serves one handshake to itself on 127.0.0.1: TLS refuses a key of another
 // certificate when the server sets up its side. Without a loopback port nothing can be told.
+// The kind of a PEM private key Qt cannot load, for the message; empty when it is none of them.
+QString unusableKeyKind(const QByteArray &pem)
+{
+    if (pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----"))
+        return QStringLiteral("an encrypted private key");
+    if (pem.contains("-----BEGIN OPENSSH PRIVATE KEY-----"))
+        return QStringLiteral("an OpenSSH private key");
+    const QByteArray begin = "-----BEGIN PRIVATE KEY-----";
+    const qsizetype start = pem.indexOf(begin);
+    const qsizetype end = pem.indexOf("-----END PRIVATE KEY-----", start);
+    if (start < 0 || end < 0)
+        return {};
+    // PKCS #8 names the algorithm by its object identifier (tag 06, length 03, then 1.3.101.x).
+    const QByteArray der = QByteArray::fromBase64(pem.mid(start + begin.size(), end - start - begin.size()));
+    for (const auto &[oid, name] : {std::pair{"\x06\x03\x2b\x65\x70", "Ed25519"}, {"\x06\x03\x2b\x65\x71", "Ed448"},
+                                    {"\x06\x03\x2b\x65\x6e", "X25519"}, {"\x06\x03\x2b\x65\x6f", "X448"}}) {
+        if (der.contains(QByteArrayView(oid, 5)))
+            return QStringLiteral("an %1 private key").arg(QLatin1String(name));
+    }
+    return {};
+}
+
 bool keyBelongsToCertificate(const QSslConfiguration &configuration)
 {
     QSslServer server;
@@ -71,7 +93,10 @@ std::optional<QSslConfiguration> loadServerTls(const QString &certFile, const QS
             break;
     }
     if (key.isNull()) {
-        *error = QStringLiteral("%1 holds no unencrypted PEM private key").arg(keyFile);
+        const QString kind = unusableKeyKind(*keyBytes);
+        *error = kind.isEmpty() ? QStringLiteral("%1 holds no unencrypted PEM private key").arg(keyFile)
+                                : QStringLiteral("%1 holds %2, which TLS here cannot use: give an RSA or EC (ECDSA) key")
+                                      .arg(keyFile, kind);
         return std::nullopt;
     }
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

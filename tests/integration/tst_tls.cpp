@@ -1,10 +1,11 @@
 // The station's REST client and drone link against pelmora-sim over HTTPS and WSS, with a certificate
 // authority made for the test and trusted through the station's extra-authority setting: a trusted
 // certificate works end to end; an unknown issuer, an expired certificate and one for another host are
-// each refused with the operator's text before any request reaches the simulator.
+// each refused with the operator's text before any request reaches the simulator. Failed and stalled
+// handshakes hold up no one.
 
-#include "TestAuthority.h"
 #include "support/SimProcess.h"
+#include "support/TestAuthority.h"
 
 #include "app/ManualClock.h"
 #include "app/Settings.h"
@@ -17,9 +18,11 @@
 
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace pelmora;
@@ -85,6 +88,7 @@ private slots:
         m_certs.insert("expired", m_ca->issue("expired", "here", true));
         m_certs.insert("other host", m_ca->issue("other", "elsewhere"));
         m_certs.insert("unknown issuer", m_ca->selfSigned("stranger"));
+        m_certs.insert("ed25519", m_ca->selfSigned("edwards", "ed25519"));
         QVERIFY2(m_ca->error().isEmpty(), qPrintable(m_ca->error()));
         // As the station's root does with [service] caCertificate, before any network object exists.
         QCOMPARE(trustExtraCaCertificates(m_ca->caCertificate()), 1);
@@ -142,6 +146,7 @@ private slots:
         QTest::newRow("missing key") << "trusted" << "/nonexistent/key.pem" << "cannot read /nonexistent/key.pem";
         QTest::newRow("key given as certificate") << "key:trusted" << "trusted" << "holds no PEM certificate";
         QTest::newRow("certificate given as key") << "trusted" << "cert:trusted" << "holds no unencrypted PEM private key";
+        QTest::newRow("Ed25519 key") << "trusted" << "ed25519" << "holds an Ed25519 private key, which TLS here cannot use";
         QTest::newRow("key of another certificate") << "trusted" << "other host" << "does not belong to the certificate";
         QTest::newRow("certificate without key") << "trusted" << "" << "--tls-cert and --tls-key go together";
     }
@@ -169,6 +174,43 @@ private slots:
         QVERIFY(sim.readAllStandardOutput().isEmpty()); // no base URL: it never served
         const QString errors = QString::fromUtf8(sim.readAllStandardError());
         QVERIFY2(errors.contains(message), qPrintable(errors));
+    }
+
+    // Handshakes that fail (plain HTTP sent to the TLS port) or never start (silent sockets) neither stop the
+    // simulator accepting nor hold up a station's request: it is answered well within its 6 s limit.
+    void failedAndStalledHandshakesHoldUpNobody()
+    {
+        const TestAuthority::Issued files = m_certs.value("trusted");
+        SimProcess sim({"--tls-cert", files.cert, "--tls-key", files.key}, m_data.path(), QProcess::SeparateChannels);
+        QVERIFY2(sim.ok(), qPrintable(sim.error()));
+        const quint16 port = quint16(sim.baseUrl().port());
+        QNetworkAccessManager network;
+        const QNetworkRequest request(QUrl(sim.baseUrl().toString() + "/user/wechat/mini/qrcode"));
+        const auto ask = [&network, &request](int waitMs) {
+            std::unique_ptr<QNetworkReply> reply(network.get(request));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            return reply->isFinished() || finished.wait(waitMs)
+                ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        };
+        QCOMPARE(ask(kWaitMs), 200); // the test's own TLS is ready before the timed request
+
+        std::vector<std::unique_ptr<QTcpSocket>> plain, silent;
+        for (int i = 0; i < 100; ++i) {
+            for (auto *group : {&plain, &silent}) {
+                auto socket = std::make_unique<QTcpSocket>();
+                QSignalSpy connected(socket.get(), &QTcpSocket::connected);
+                socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+                QVERIFY(connected.wait(kWaitMs));
+                group->push_back(std::move(socket));
+            }
+            plain.back()->write("GET /api/user/wechat/mini/qrcode HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        }
+        // The simulator ends each failed handshake; the silent ones wait for theirs.
+        for (const auto &socket : plain) {
+            QSignalSpy gone(socket.get(), &QTcpSocket::disconnected);
+            QVERIFY(socket->state() == QAbstractSocket::UnconnectedState || gone.wait(kWaitMs));
+        }
+        QCOMPARE(ask(1000), 200);
     }
 
     void serviceOverTls_data()

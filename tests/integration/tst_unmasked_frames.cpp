@@ -1,6 +1,7 @@
 // pelmora-sim's drone link over a WebSocket handshake made by hand on a raw socket: client frames must be
-// masked; an unmasked one, also right after or inside the bytes of good ones, is answered with close 1002
-// (and an oversized one with 1009).
+// masked; an unmasked one, also right after or inside the bytes of good ones or sent with the upgrade request,
+// is answered with close 1002 after the 101 (and an oversized one with 1009). Links that end at once leave
+// no device warnings.
 
 #include "support/SimProcess.h"
 #include "support/SimRequest.h"
@@ -80,7 +81,9 @@ class TestUnmaskedFrames : public QObject {
 private slots:
     void initTestCase()
     {
-        m_sim = std::make_unique<SimProcess>();
+        // Every request is logged, so a test can tell when the simulator has served one.
+        qputenv("QT_LOGGING_RULES", "pelmora.sim.http.debug=true");
+        m_sim = std::make_unique<SimProcess>(QStringList{}, QString(), QProcess::SeparateChannels);
         QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
         QNetworkAccessManager nam;
         const QString scene = simRequest(nam, m_sim->baseUrl(), "GET", "/api/user/wechat/mini/qrcode", {}, kWaitMs)
@@ -93,26 +96,31 @@ private slots:
 
     void clientFramesMustBeMasked_data()
     {
-        QTest::addColumn<QList<QByteArray>>("writes"); // written one after the other
+        QTest::addColumn<QByteArray>("withUpgrade");   // sent in the same write as the upgrade request
+        QTest::addColumn<QList<QByteArray>>("writes"); // written one after the other, after the 101
         QTest::addColumn<bool>("pingAnswered");
         QTest::addColumn<int>("closeCode"); // 0: the link stays open
 
         const QByteArray ping = clientFrame("ping", true);
         const QByteArray unmaskedPing = clientFrame("ping", false);
         const QByteArray longText = clientFrame(QByteArray(300, 'x'), true); // a 16-bit length
-        QTest::newRow("masked ping is answered") << QList<QByteArray>{ping} << true << 0;
-        QTest::newRow("unmasked text frame") << QList<QByteArray>{unmaskedPing} << false << 1002;
-        QTest::newRow("unmasked close frame") << QList<QByteArray>{clientFrame("\x03\xe8", false, 0x8)} << false << 1002;
+        QTest::newRow("masked ping is answered") << QByteArray() << QList<QByteArray>{ping} << true << 0;
+        QTest::newRow("unmasked text frame") << QByteArray() << QList<QByteArray>{unmaskedPing} << false << 1002;
+        QTest::newRow("unmasked close frame") << QByteArray() << QList<QByteArray>{clientFrame("\x03\xe8", false, 0x8)} << false << 1002;
         QTest::newRow("unmasked right after a masked frame")
-            << QList<QByteArray>{longText + ping + unmaskedPing} << true << 1002;
+            << QByteArray() << QList<QByteArray>{longText + ping + unmaskedPing} << true << 1002;
         QTest::newRow("frame over the size limit") // a 64-bit length of 2^40 bytes
-            << QList<QByteArray>{QByteArray("\x81\xff\x00\x00\x01\x00\x00\x00\x00\x00\x1f\x2e\x3d\x4c", 14)} << false << 1009;
+            << QByteArray() << QList<QByteArray>{QByteArray("\x81\xff\x00\x00\x01\x00\x00\x00\x00\x00\x1f\x2e\x3d\x4c", 14)} << false << 1009;
         QTest::newRow("masked frame split across writes, then unmasked")
-            << QList<QByteArray>{ping.left(3), ping.mid(3) + longText.left(5), longText.mid(5) + unmaskedPing} << true << 1002;
+            << QByteArray() << QList<QByteArray>{ping.left(3), ping.mid(3) + longText.left(5), longText.mid(5) + unmaskedPing} << true
+            << 1002;
+        QTest::newRow("unmasked with the upgrade request") << unmaskedPing << QList<QByteArray>{} << false << 1002;
+        QTest::newRow("masked with the upgrade request") << ping << QList<QByteArray>{} << true << 0;
     }
 
     void clientFramesMustBeMasked()
     {
+        QFETCH(QByteArray, withUpgrade);
         QFETCH(QList<QByteArray>, writes);
         QFETCH(bool, pingAnswered);
         QFETCH(int, closeCode);
@@ -122,7 +130,7 @@ private slots:
         QVERIFY(socket.waitForConnected(kWaitMs));
         socket.write("GET /api/data/ws?droneSn=PLM24A0001&token=" + QUrl::toPercentEncoding(m_token) + " HTTP/1.1\r\n"
                      "Host: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" + withUpgrade);
         QByteArray buffer;
         while (!buffer.contains("\r\n\r\n")) {
             QVERIFY(socket.waitForReadyRead(kWaitMs));
@@ -157,6 +165,48 @@ private slots:
         }
         QCOMPARE(code.value_or(0), closeCode);
         QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(kWaitMs));
+    }
+
+    // Links that end at once, refused or not and with or without a bad frame, leave no device warnings in the
+    // simulator's log (a socket already closed is neither read nor written).
+    void earlyEndsLeaveNoWarnings_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QByteArray>("withUpgrade");
+        QTest::newRow("refused link") << false << QByteArray();
+        QTest::newRow("refused link with an unmasked frame") << false << clientFrame("ping", false);
+        QTest::newRow("refused link with a masked frame") << false << clientFrame("ping", true);
+        QTest::newRow("link with an unmasked frame") << true << clientFrame("ping", false);
+    }
+
+    void earlyEndsLeaveNoWarnings()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QByteArray, withUpgrade);
+        static int round = 0;
+        const QByteArray marker = "/api/after-early-end-" + QByteArray::number(++round);
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_sim->baseUrl().port()));
+        QVERIFY(socket.waitForConnected(kWaitMs));
+        const QByteArray token = signedIn ? "&token=" + QUrl::toPercentEncoding(m_token) : QByteArray();
+        socket.write("GET /api/data/ws?droneSn=PLM24A0001" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                     "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                     + withUpgrade);
+        QVERIFY(socket.waitForBytesWritten(kWaitMs));
+        socket.close();
+        // A request served after the early end, then the log up to its line.
+        QTcpSocket next;
+        next.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_sim->baseUrl().port()));
+        QVERIFY(next.waitForConnected(kWaitMs));
+        next.write("GET " + marker + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(next.waitForReadyRead(kWaitMs));
+        QProcess &sim = m_sim->process();
+        sim.setReadChannel(QProcess::StandardError);
+        QByteArray log = sim.readAllStandardError();
+        while (!log.contains(marker) && sim.waitForReadyRead(kWaitMs))
+            log += sim.readAllStandardError();
+        QVERIFY2(log.contains(marker), log.constData());
+        QVERIFY2(!log.contains("QIODevice"), log.constData());
     }
 };
 

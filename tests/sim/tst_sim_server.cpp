@@ -1,11 +1,15 @@
 // pelmora-sim's HTTP transport over real sockets on 127.0.0.1, in virtual time: pipelined requests, limits,
-// idle and slow connections, and who may use the local control interface.
+// idle and slow connections, TLS handshakes, and who may use the local control interface.
 
 #include "ManualSimClock.h"
 #include "server/SimServer.h"
+#include "server/TlsFiles.h"
+#include "support/TestAuthority.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -35,10 +39,14 @@ private slots:
     void refusedHeads();
     void controlInterfaceIsLocalOnly_data();
     void controlInterfaceIsLocalOnly();
+    void tlsHandshakeHasATimeLimit_data();
+    void tlsHandshakeHasATimeLimit();
 
 private:
     // A connection that has had one answer, so the server has taken it and its idle time starts now.
     bool connectClient(QTcpSocket &client);
+    // Encrypts a client (connecting it first unless it is connected) and has one answer over it.
+    bool encryptAndAsk(QSslSocket &client, quint16 port);
     // Reads count complete answers (or fewer when the connection ends).
     QList<Response> read(QTcpSocket &client, int count);
 
@@ -49,6 +57,8 @@ private:
 
 void TstSimServer::init()
 {
+    // A connection the client closed is not read from again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
     m_clock = std::make_unique<ManualSimClock>();
     m_server = std::make_unique<SimServer>(*m_clock, HttpConnection::Limits{30000, 1024, 4096});
     m_server->addRoute("GET", QStringLiteral("/a"), [](const HttpRequest &) { return text("a"); });
@@ -70,6 +80,20 @@ bool TstSimServer::connectClient(QTcpSocket &client)
     QSignalSpy connected(&client, &QTcpSocket::connected);
     client.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
     if (!connected.wait(5000))
+        return false;
+    client.write("GET /a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    return read(client, 1).value(0).body == "a";
+}
+
+bool TstSimServer::encryptAndAsk(QSslSocket &client, quint16 port)
+{
+    QSignalSpy encrypted(&client, &QSslSocket::encrypted);
+    client.setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (client.state() == QAbstractSocket::ConnectedState)
+        client.startClientEncryption();
+    else
+        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    if (!encrypted.wait(5000))
         return false;
     client.write("GET /a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     return read(client, 1).value(0).body == "a";
@@ -213,6 +237,13 @@ void TstSimServer::controlInterfaceIsLocalOnly_data()
     QTest::newRow("from a web page") << QByteArray("/sim/ping")
                                      << QByteArray("Host: 127.0.0.1\r\nOrigin: https://attacker.example\r\n") << 403;
     QTest::newRow("REST is not control") << QByteArray("/a") << QByteArray("Host: attacker.example\r\n") << 200;
+    // The guard sees the path as the router routes it; an encoded slash is refused wherever it is.
+    const QByteArray page = "Host: attacker.example\r\nOrigin: https://attacker.example\r\n";
+    for (const char *path : {"/%2Fsim/ping", "/%2fsim/ping", "/%2F%2Fsim/ping", "/sim%2Fping", "/a%2F"})
+        QTest::newRow(path) << QByteArray(path) << page << 400;
+    for (const char *path : {"//sim/ping", "/./sim/ping", "/x/../sim/ping", "/x/%2e%2E/sim/ping", "/sim//ping/", "/sim/ping?x=/a"})
+        QTest::newRow(path) << QByteArray(path) << page << 403;
+    QTest::newRow("routed alike from here") << QByteArray("//x/.././sim//ping") << QByteArray("Host: 127.0.0.1\r\n") << 200;
 }
 
 void TstSimServer::controlInterfaceIsLocalOnly()
@@ -225,8 +256,51 @@ void TstSimServer::controlInterfaceIsLocalOnly()
     client.write("GET " + path + " HTTP/1.1\r\n" + headers + "\r\n");
     const Response answer = read(client, 1).value(0);
     QCOMPARE(answer.status, status);
-    if (status == 403)
+    if (status != 200)
         QVERIFY(answer.body.contains("\"msg\""));
+}
+
+// A client that never starts its handshake is dropped at the handshake limit; until then it keeps its
+// place, and it holds up no other client.
+void TstSimServer::tlsHandshakeHasATimeLimit_data()
+{
+    QTest::addColumn<qint64>("passMs");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("just in time") << qint64(9999) << false;
+    QTest::newRow("too late") << qint64(10000) << true;
+}
+
+void TstSimServer::tlsHandshakeHasATimeLimit()
+{
+    QFETCH(qint64, passMs);
+    QFETCH(bool, closed);
+    testsupport::TestAuthority ca;
+    const auto files = ca.selfSigned(QStringLiteral("here"));
+    QVERIFY2(ca.error().isEmpty(), qPrintable(ca.error()));
+    QString error;
+    const auto tls = loadServerTls(files.cert, files.key, &error);
+    QVERIFY2(tls, qPrintable(error));
+    SimServer server(*m_clock, HttpConnection::Limits{30000, 1024, 4096, 10000});
+    server.setTls(*tls);
+    server.addRoute("GET", QStringLiteral("/a"), [](const HttpRequest &) { return text("a"); });
+    QVERIFY(server.listen(0));
+
+    QSslSocket stalled;
+    QSignalSpy connected(&stalled, &QTcpSocket::connected);
+    stalled.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    QVERIFY(connected.wait(5000));
+    // Taken after the stalled one (the server takes connections in order), and answered meanwhile.
+    QSslSocket prompt;
+    QVERIFY(encryptAndAsk(prompt, server.port()));
+
+    QSignalSpy gone(&stalled, &QTcpSocket::disconnected);
+    m_clock->advance(passMs);
+    if (closed) {
+        QVERIFY(gone.wait(5000));
+        return;
+    }
+    QVERIFY(encryptAndAsk(stalled, server.port()));
+    QCOMPARE(gone.count(), 0);
 }
 
 QTEST_MAIN(TstSimServer)

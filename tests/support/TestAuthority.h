@@ -71,13 +71,15 @@ subjectAltName = DNS:elsewhere.example
         return out;
     }
 
-    // A certificate for 127.0.0.1 that signs itself.
-    Issued selfSigned(const QString &name)
+    // A certificate for 127.0.0.1 that signs itself, with an EC P-256 key or another openssl key type ("ed25519").
+    Issued selfSigned(const QString &name, const QString &keyType = {})
     {
         const Issued out{path(name + ".pem"), path(name + ".key")};
-        run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", out.key,
-             "-out", out.cert, "-days", "2", "-subj", "/CN=" + name, "-addext",
-             "subjectAltName = IP:127.0.0.1, DNS:localhost"});
+        const QStringList key = keyType.isEmpty() ? QStringList{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"}
+                                                  : QStringList{"-newkey", keyType};
+        run(QStringList{"req", "-x509"} + key
+            + QStringList{"-nodes", "-keyout", out.key, "-out", out.cert, "-days", "2", "-subj", "/CN=" + name, "-addext",
+                          "subjectAltName = IP:127.0.0.1, DNS:localhost"});
         return out;
     }
 
