@@ -23,7 +23,30 @@ HttpReply result(const QString &error)
 {
     if (error.isEmpty())
         return json({{QStringLiteral("ok"), true}});
-    return jsonError(error.startsWith(QLatin1String("unknown drone")) ? 404 : 400, 400, error);
+    const int status = error.startsWith(QLatin1String("unknown drone")) ? 404 : 400;
+    return jsonError(status, status, error);
+}
+
+// {roll, pitch, throttle, yaw}: at least one of them and nothing else, each a number in -1..1; a stick not
+// given is centred.
+std::optional<Sticks> sticksFrom(const QJsonObject &b)
+{
+    static const QStringList names{QStringLiteral("roll"), QStringLiteral("pitch"), QStringLiteral("throttle"),
+                                   QStringLiteral("yaw")};
+    double values[4] = {};
+    qsizetype given = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!b.contains(names[i]))
+            continue;
+        const QJsonValue v = b.value(names[i]);
+        if (!v.isDouble() || std::abs(v.toDouble()) > 1)
+            return std::nullopt;
+        values[i] = v.toDouble();
+        ++given;
+    }
+    if (given == 0 || given != b.size())
+        return std::nullopt;
+    return Sticks{values[0], values[1], values[2], values[3]};
 }
 
 std::optional<QJsonObject> body(const HttpRequest &r)
@@ -88,11 +111,10 @@ void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
     });
     server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/sticks"), [&relay](const HttpRequest &r) {
         const auto b = body(r);
-        if (!b)
-            return jsonError(400, 400, QStringLiteral("body must be {roll, pitch, throttle, yaw} in -1..1"));
-        const Sticks s{b->value(QLatin1String("roll")).toDouble(), b->value(QLatin1String("pitch")).toDouble(),
-                       b->value(QLatin1String("throttle")).toDouble(), b->value(QLatin1String("yaw")).toDouble()};
-        return result(relay.setSticks(r.args.value(0), s));
+        const auto sticks = b ? sticksFrom(*b) : std::nullopt;
+        if (!sticks)
+            return jsonError(400, 400, QStringLiteral("body must name some of roll, pitch, throttle, yaw, each a number in -1..1"));
+        return result(relay.setSticks(r.args.value(0), *sticks));
     });
     auto putFaults = [&relay](const HttpRequest &r, bool nextOnly) {
         const auto b = body(r);

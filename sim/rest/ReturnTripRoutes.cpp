@@ -95,6 +95,8 @@ HttpReply createRecord(RestContext &ctx, const HttpRequest &request, const Accou
         return badRequest(QStringLiteral("失联高度超出范围"));
     if (trainType < 1 || trainType > 3)
         return badRequest(QStringLiteral("训练类型无效"));
+    if (in.has(QStringLiteral("studentId")) && r.studentId < 1)
+        return badRequest(QStringLiteral("学员编号无效"));
     r.trainType = int(trainType);
 
     // The teacher of the record is the caller, or the caller's teacher; a student records for themself.

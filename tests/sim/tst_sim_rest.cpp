@@ -326,6 +326,16 @@ void TstSimRest::envelopes_data()
     row("link fault time huge", "none", "PUT", "//sim/drones/PLM24A0001/faults", R"({"refuseForMs":1e300})", 400, "code", "400");
     row("flight field id huge", "none", "PUT", "//sim/drones/PLM24A0001/flight", R"({"flight":"hover","fieldId":1e300})", 400,
         "code", "400");
+    row("return trip student id zero", "teacher", "POST", "/train/v1/returnTrips",
+        R"({"droneId":1,"homeLng":120,"homeLat":30,"lostLng":120.001,"lostLat":30,"lostHeight":20,"teacherId":1,"studentId":0,"trainType":2})",
+        400, "msg", "学员编号无效");
+    // Sticks: some of the four, each a number in -1..1, and nothing else; an unknown drone is not found
+    const QString sticks = QStringLiteral("//sim/drones/PLM24A0001/sticks");
+    for (const char *body : {"{}", R"({"throttle":0.5,"rudder":0})", R"({"roll":1.5})", R"({"yaw":-1.01})", R"({"pitch":"0.5"})",
+                             R"({"throttle":null})", R"({"throttle":true})"})
+        row(qPrintable(QStringLiteral("sticks %1").arg(QLatin1String(body))), "none", "PUT", sticks, body, 400, "code", "400");
+    row("sticks of an unknown drone", "none", "PUT", "//sim/drones/NOPE/sticks", R"({"throttle":0})", 404, "code", "404");
+    row("flight of an unknown drone", "none", "PUT", "//sim/drones/NOPE/flight", R"({"flight":"hover"})", 404, "code", "404");
     // Picture addresses are the ones an upload handed out, or empty
     const QString refusedImage = QStringLiteral("imageUrl 只能为空或本服务上传接口返回的地址");
     row("field image javascript", "teacher", "PUT", "/train/v1/airfields/1", R"j({"imageUrl":"javascript:alert(1)"})j", 400, "msg",
@@ -533,7 +543,7 @@ void TstSimRest::uploadRoundTrip()
     QCOMPARE(fetched.status, 200);
     QCOMPARE(fetched.contentType, QByteArray("image/png")); // judged by its bytes
     QCOMPARE(fetched.raw, png);
-    QCOMPARE(send(QUrl(fileUrl.toString(QUrl::RemovePath)), "GET", QStringLiteral("/files/..%2Fschool.sqlite")).status, 404);
+    QCOMPARE(send(QUrl(fileUrl.toString(QUrl::RemovePath)), "GET", QStringLiteral("/files/..%2Fschool.sqlite")).status, 400);
     // The address handed out is accepted as a field picture.
     const QJsonObject picture{{"imageUrl", fileUrl.toString()}};
     QCOMPARE(send(m_sim->baseUrl(), "PUT", QStringLiteral("/train/v1/airfields/2"), QJsonDocument(picture).toJson(), m_teacher).status, 200);

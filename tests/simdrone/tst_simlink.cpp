@@ -558,21 +558,23 @@ private slots:
         QTest::addColumn<QString>("target"); // drone and query
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("msg");
+        QTest::addColumn<int>("code");
         const QByteArray good = shortFlightLines();
-        QTest::newRow("not JSON lines") << kOwnDrone << QByteArray("{\"t\":0,\"frame\":\"x\"}\nnope") << "line 2: not a JSON object";
-        QTest::newRow("empty") << kOwnDrone << QByteArray() << "no frames";
-        QTest::newRow("a JSON object") << kOwnDrone << QByteArray("{\"frames\": []}") << "line 1: \"t\"";
-        QTest::newRow("speed zero") << kOwnDrone + "?speed=0" << good << "speed";
-        QTest::newRow("speed a word") << kOwnDrone + "?speed=fast" << good << "speed";
-        QTest::newRow("unknown drone") << QStringLiteral("NOPE0001") << good << "unknown drone";
+        QTest::newRow("not JSON lines") << kOwnDrone << QByteArray("{\"t\":0,\"frame\":\"x\"}\nnope") << "line 2: not a JSON object" << 400;
+        QTest::newRow("empty") << kOwnDrone << QByteArray() << "no frames" << 400;
+        QTest::newRow("a JSON object") << kOwnDrone << QByteArray("{\"frames\": []}") << "line 1: \"t\"" << 400;
+        QTest::newRow("speed zero") << kOwnDrone + "?speed=0" << good << "speed" << 400;
+        QTest::newRow("speed a word") << kOwnDrone + "?speed=fast" << good << "speed" << 400;
+        QTest::newRow("unknown drone") << QStringLiteral("NOPE0001") << good << "unknown drone" << 404;
     }
     void badReplaysAreRefused()
     {
         QFETCH(QString, target);
         QFETCH(QByteArray, body);
         QFETCH(QString, msg);
+        QFETCH(int, code);
         const QJsonObject answer = send("PUT", "/sim/drones/" + target.section('?', 0, 0) + "/replay?" + target.section('?', 1), body);
-        QCOMPARE(answer.value("code").toInt(), 400);
+        QCOMPARE(answer.value("code").toInt(), code);
         QVERIFY2(answer.value("msg").toString().contains(msg), qPrintable(answer.value("msg").toString()));
         QCOMPARE(http("GET", "/sim/drones/" + kOwnDrone).value("flight").toString() == QLatin1String("replay"), false);
     }
