@@ -36,8 +36,8 @@ bool read(const QJsonObject &json, const char *key, T &out, QString *error)
     return ok;
 }
 
-const char *const kKeys[] = {"ignorePing", "closeAfterMs", "closeCode", "refuseForMs", "malformed", "duplicate", "delayMs",
-                             "silent", "errorsCount1", "errorsCount2", "errorsCount3", "compassFails"};
+const char *const kKeys[] = {"ignorePing", "closeAfterMs", "closeAfterAnswer", "closeCode", "refuseForMs", "malformed",
+                             "duplicate", "delayMs", "silent", "errorsCount1", "errorsCount2", "errorsCount3", "compassFails"};
 } // namespace
 
 std::optional<LinkFaultMode> LinkFaultMode::fromJson(const QJsonObject &json, QString *error)
@@ -49,7 +49,8 @@ std::optional<LinkFaultMode> LinkFaultMode::fromJson(const QJsonObject &json, QS
         }
     LinkFaultMode m;
     const bool ok = read(json, "ignorePing", m.ignorePing, error) && read(json, "closeAfterMs", m.closeAfterMs, error)
-        && read(json, "closeCode", m.closeCode, error) && read(json, "refuseForMs", m.refuseForMs, error)
+        && read(json, "closeAfterAnswer", m.closeAfterAnswer, error) && read(json, "closeCode", m.closeCode, error)
+        && read(json, "refuseForMs", m.refuseForMs, error)
         && read(json, "malformed", m.malformed, error) && read(json, "duplicate", m.duplicate, error)
         && read(json, "delayMs", m.delayMs, error) && read(json, "silent", m.silent, error)
         && read(json, "errorsCount1", m.errorsCount1, error) && read(json, "errorsCount2", m.errorsCount2, error)
@@ -73,6 +74,7 @@ std::optional<LinkFaultMode> LinkFaultMode::fromJson(const QJsonObject &json, QS
 QJsonObject LinkFaultMode::toJson() const
 {
     return {{QStringLiteral("ignorePing"), ignorePing},     {QStringLiteral("closeAfterMs"), closeAfterMs},
+            {QStringLiteral("closeAfterAnswer"), closeAfterAnswer},
             {QStringLiteral("closeCode"), closeCode},       {QStringLiteral("refuseForMs"), refuseForMs},
             {QStringLiteral("malformed"), malformed},       {QStringLiteral("duplicate"), duplicate},
             {QStringLiteral("delayMs"), delayMs},           {QStringLiteral("silent"), silent},

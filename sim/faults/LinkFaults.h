@@ -13,6 +13,7 @@ namespace sim {
 struct LinkFaultMode {
     bool ignorePing = false;   // "ping" gets no answer
     int closeAfterMs = -1;     // close the socket this long after the fault is in effect
+    bool closeAfterAnswer = false; // close (closeCode) on the tick after answering the opening frame
     int closeCode = 1000;      // with this close code
     int refuseForMs = 0;       // close new connections of the drone at once (1001) for this long
     QString malformed;         // inject one malformed frame of this kind every second

@@ -59,7 +59,9 @@ void LinkConnection::tick(qint64 nowMs)
         m_nextMalformedMs = nowMs + 1000;
         write(QString::fromUtf8(malformed::frame(m_faults.malformed)));
     }
-    if (m_faults.closeAfterMs >= 0 && nowMs >= m_faultsSinceMs + m_faults.closeAfterMs)
+    // A service that accepts, answers the opening frame and closes within a tick (at most 20 ms).
+    const bool answered = m_faults.closeAfterAnswer && m_started;
+    if (answered || (m_faults.closeAfterMs >= 0 && nowMs >= m_faultsSinceMs + m_faults.closeAfterMs))
         close(m_faults.closeCode, QStringLiteral("closed by fault mode"));
 }
 

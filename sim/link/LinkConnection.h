@@ -10,7 +10,8 @@ class QWebSocket;
 namespace sim {
 
 // One station watching one drone: sends frames through the connection's fault mode (silence,
-// duplicates, delay, injected malformed frames, a close at a set time).
+// duplicates, delay, injected malformed frames, a close at a set time or right after answering
+// the opening frame).
 class LinkConnection : public QObject {
     Q_OBJECT
 public:

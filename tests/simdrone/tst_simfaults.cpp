@@ -15,7 +15,7 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("valid");
         QTest::newRow("empty") << QByteArray("{}") << true;
-        QTest::newRow("all kinds") << QByteArray(R"({"ignorePing":true,"closeAfterMs":500,"closeCode":4001,"refuseForMs":1000,
+        QTest::newRow("all kinds") << QByteArray(R"({"ignorePing":true,"closeAfterMs":500,"closeAfterAnswer":true,"closeCode":4001,"refuseForMs":1000,
             "malformed":"deep-nesting","duplicate":true,"delayMs":300,"silent":true,"errorsCount1":4,"compassFails":true})") << true;
         QTest::newRow("unknown key") << QByteArray(R"({"explode":true})") << false;
         QTest::newRow("wrong type") << QByteArray(R"({"silent":"yes"})") << false;
