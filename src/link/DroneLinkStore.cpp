@@ -22,8 +22,10 @@ DroneLinkStore::DroneLinkStore(Clock &clock, LinkSocketFactory sockets, QObject 
     QObject::connect(&m_session, &LinkSession::frameReceived, this, &DroneLinkStore::handleFrame);
     QObject::connect(&m_session, &LinkSession::frameDropped, this, &DroneLinkStore::countBadFrame);
     QObject::connect(&m_session, &LinkSession::gaveUp, this, [this](const QString &reason) {
+        QString text = QStringLiteral("无人机%1连接已断开，重连%2次均未成功").arg(m_session.droneSn()).arg(LinkSession::MaxReconnects);
         if (!reason.isEmpty())
-            emit toast(QStringLiteral("warning"), reason, 5000, true);
+            text += QStringLiteral("：") + reason;
+        emit toast(QStringLiteral("warning"), text, 5000, true);
     });
 }
 
@@ -45,6 +47,12 @@ void DroneLinkStore::connect(const QString &sn)
 void DroneLinkStore::disconnect()
 {
     m_session.close();
+}
+
+void DroneLinkStore::reconnect()
+{
+    if (m_session.isGivenUp())
+        connect(m_session.droneSn());
 }
 
 LinkInfo DroneLinkStore::webSocket() const
@@ -104,7 +112,18 @@ void DroneLinkStore::setStale(bool stale)
     if (stale == m_stale)
         return;
     m_stale = stale;
+    if (stale) {
+        m_silentSince = m_lastTelemetryAt;
+        qCInfo(lcLink).noquote() << "link" << logSn() << "telemetry stale, none for" << StalenessMs << "ms";
+    } else {
+        qCInfo(lcLink).noquote() << "link" << logSn() << "telemetry recovered after" << m_clock.now() - m_silentSince << "ms";
+    }
     emit telemetryStaleChanged();
+}
+
+QString DroneLinkStore::logSn() const
+{
+    return m_session.droneSn().isEmpty() ? QStringLiteral("-") : m_session.droneSn();
 }
 
 void DroneLinkStore::apply(const LinkUpdate &u)

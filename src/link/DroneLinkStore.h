@@ -38,6 +38,8 @@ class DroneLinkStore : public QObject {
     Q_PROPERTY(pelmora::LinkInfo webSocket READ webSocket NOTIFY webSocketChanged)
     Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY webSocketChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY webSocketChanged)
+    // Reconnection gave up after five failed attempts; the link stays closed until reconnect().
+    Q_PROPERTY(bool isGivenUp READ isGivenUp NOTIFY webSocketChanged)
     Q_PROPERTY(pelmora::VehicleHeader header READ header NOTIFY headerChanged)
     Q_PROPERTY(pelmora::SystemTime time READ time NOTIFY timeChanged)
     Q_PROPERTY(pelmora::Battery battery READ battery NOTIFY batteryChanged)
@@ -78,6 +80,9 @@ public:
     Q_INVOKABLE void connect(const QString &sn);
     // Ends the link in every state; no reconnection follows.
     Q_INVOKABLE void disconnect();
+    // The operator's "重新连接" after the link was given up: a fresh run of attempts for the same
+    // drone. Does nothing in any other state.
+    Q_INVOKABLE void reconnect();
 
     // Commands for QML: each returns a Promise that rejects with an Error whose message is the
     // operator-facing text (empty for a read nobody answered).
@@ -97,6 +102,7 @@ public:
     LinkInfo webSocket() const;
     bool isConnecting() const { return m_session.state() == LinkSession::State::Connecting; }
     bool isConnected() const { return m_session.state() == LinkSession::State::Open; }
+    bool isGivenUp() const { return m_session.isGivenUp(); }
     VehicleHeader header() const { return m_t.header; }
     SystemTime time() const { return m_t.time; }
     Battery battery() const { return m_t.battery; }
@@ -147,8 +153,8 @@ signals:
     void telemetryStaleChanged();
     // Every frame handed to handleFrame, before it is decoded (the exam recorder keeps them).
     void frameArrived(const QString &text);
-    // When reconnection gives up after the service closed the link with a reason, the reason as
-    // a warning.
+    // When reconnection gives up, a warning naming the drone, with the service's last close reason
+    // where it gave one.
     void toast(const QString &kind, const QString &text, int durationMs, bool closable);
 
 private:
@@ -157,6 +163,7 @@ private:
     void notify(TelemetryMembers changed);
     void countBadFrame();
     void setStale(bool stale);
+    QString logSn() const;
     std::optional<VehicleHeader> commandTarget() const;
     template <typename T>
     QJSValue toPromise(QFuture<T> future);
@@ -170,6 +177,7 @@ private:
     AlarmSink m_alarms;
     TimerHandle m_staleness;
     qint64 m_lastTelemetryAt = 0;
+    qint64 m_silentSince = 0; // the last telemetry before the current staleness
     std::map<quint64, TimerHandle> m_reappearResets;
     quint64 m_reappearSeq = 0;
     int m_badFrames = 0;

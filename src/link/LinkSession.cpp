@@ -34,6 +34,7 @@ void LinkSession::open(const QUrl &address, const QString &droneSn)
     close();
     m_address = address;
     m_attempts = 0;
+    m_lastReason.clear();
     m_droneSn = droneSn;
     emit droneSnChanged();
     openSocket();
@@ -46,6 +47,7 @@ void LinkSession::close()
     const bool hadSn = !m_droneSn.isEmpty();
     m_droneSn.clear();
     m_address.clear();
+    m_givenUp = false;
     setState(State::NoLink);
     if (hadSn)
         emit droneSnChanged();
@@ -59,6 +61,7 @@ bool LinkSession::send(const QString &text)
 void LinkSession::openSocket()
 {
     releaseSocket();
+    m_established = false;
     m_socket = m_factory();
     QObject::connect(m_socket.get(), &LinkSocket::opened, this, &LinkSession::onOpened);
     QObject::connect(m_socket.get(), &LinkSocket::closed, this, &LinkSession::onSocketClosed);
@@ -71,8 +74,8 @@ void LinkSession::openSocket()
     m_socket->open(m_address);
 }
 
-// Closes the current socket with code 1000 and forgets it. Its own report of the close (which a
-// real socket makes before close() returns) is not heard: the session already knows.
+// Closes the current socket with code 1000 and forgets it. Its own report of the close (made
+// before close() returns, or later) is not heard: the session already knows.
 void LinkSession::closeSocket()
 {
     if (!m_socket)
@@ -107,6 +110,7 @@ void LinkSession::releaseSocket()
 void LinkSession::onOpened()
 {
     m_connectWait.cancel();
+    m_openedAt = m_clock.now();
     setState(State::Open);
     m_heartbeat = m_clock.every(HeartbeatMs, [this] { sendPing(); });
     m_socket->sendText(kOpeningFrame);
@@ -132,28 +136,37 @@ void LinkSession::onSocketClosed()
     fail(reason);
 }
 
-// The attempt on the current socket ended unexpectedly: reconnect, or give up after the fifth.
+// The socket ended unexpectedly: reconnect, or give up after the fifth failed attempt in a row.
 void LinkSession::fail(const QString &reason)
 {
     closeSocket();
+    if (!reason.isEmpty())
+        m_lastReason = reason;
+    m_givenUp = m_attempts >= MaxReconnects;
     setState(State::Closed);
-    if (m_attempts < MaxReconnects) {
+    if (!m_givenUp) {
         ++m_attempts;
         qCInfo(lcLink).noquote() << "link" << m_droneSn << "reconnection attempt" << m_attempts << "of" << MaxReconnects
                                  << "in" << ReconnectDelayMs << "ms";
         m_retry = m_clock.after(ReconnectDelayMs, [this] { openSocket(); });
     } else {
         qCWarning(lcLink, "WS重连失败");
-        emit gaveUp(reason);
+        emit gaveUp(m_lastReason);
     }
 }
 
 void LinkSession::onText(const QString &text)
 {
     m_answerWait.cancel();
-    m_attempts = 0; // the service speaks: this attempt succeeded
     if (text == kPing)
         return;
+    if (!m_established && m_clock.now() - m_openedAt >= HeartbeatMs) {
+        // Still relaying a heartbeat period after opening: the attempts so far are forgiven.
+        m_established = true;
+        m_attempts = 0;
+        m_lastReason.clear();
+        qCInfo(lcLink).noquote() << "link" << m_droneSn << "established";
+    }
     if (text.size() > kMaxLinkFrameChars) {
         ++m_dropped;
         emit frameDropped();

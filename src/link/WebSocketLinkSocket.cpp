@@ -12,18 +12,24 @@ WebSocketLinkSocket::WebSocketLinkSocket(QObject *parent) : LinkSocket(parent)
 {
     // Oversized frames are refused by the socket itself, before they are buffered whole.
     m_socket.setMaxAllowedIncomingMessageSize(quint64(kMaxLinkFrameChars) * 3);
+    // Open one turn after the upgrade: a refusal that came with it (a close frame right behind the
+    // 101) is read first, and such a socket never counts as open.
     QObject::connect(&m_socket, &QWebSocket::connected, this, [this] {
-        m_status = Status::Open;
-        emit opened();
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_status != Status::Connecting || m_ending || m_socket.state() != QAbstractSocket::ConnectedState)
+                return;
+            m_status = Status::Open;
+            emit opened();
+        }, Qt::QueuedConnection);
     });
-    QObject::connect(&m_socket, &QWebSocket::disconnected, this,
-                     [this] { finish(int(m_socket.closeCode()), m_socket.closeReason()); });
+    QObject::connect(&m_socket, &QWebSocket::disconnected, this, [this] { end(); });
     // The error's name only: error strings may quote the address, which carries the token.
     QObject::connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                      [this](QAbstractSocket::SocketError error) {
-                         if (m_status != Status::Closed)
+                         if (m_status != Status::Closed && !m_ending)
                              qCInfo(lcLink) << "link socket error" << QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error);
-                         finish(0, m_tlsFailure);
+                         m_failed = true;
+                         end();
                      });
     // A refused certificate becomes the close reason, so giving up names it.
     QObject::connect(&m_socket, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
@@ -54,10 +60,27 @@ void WebSocketLinkSocket::close(int code)
 
 bool WebSocketLinkSocket::sendText(const QString &text)
 {
-    if (m_status != Status::Open)
+    if (m_status != Status::Open || m_ending)
         return false;
     m_socket.sendTextMessage(text);
     return true;
+}
+
+// The socket reads what it received in a queued call, so a close frame that came just before the
+// disconnect (or the error) may not have been read yet: the close is settled one turn later, after
+// that read, when the close code and reason are known.
+void WebSocketLinkSocket::end()
+{
+    if (m_status == Status::Closed || m_ending)
+        return;
+    m_ending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        const QString reason = m_socket.closeReason();
+        if (!reason.isEmpty() || !m_failed)
+            finish(int(m_socket.closeCode()), reason);
+        else
+            finish(0, m_tlsFailure);
+    }, Qt::QueuedConnection);
 }
 
 void WebSocketLinkSocket::finish(int code, const QString &reason)

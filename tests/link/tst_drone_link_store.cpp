@@ -170,49 +170,76 @@ private slots:
         QVERIFY(!store->voicePrompt().isEmpty() && !store->countdown().isEmpty() && !store->errorInfo().isEmpty());
     }
 
-    // Stale until the next relayed message; a training event is not telemetry.
+    // Stale until the next relayed message; a training event is not telemetry. Both turns are logged.
     void telemetryReturningEndsStaleness()
     {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (QByteArray(c.category) == "pelmora.link" && m.contains(u"telemetry"))
+                lines << m;
+        });
         link(false);
         feed({position(10, 50)});
         clock->advance(DroneLinkStore::StalenessMs);
         QVERIFY(store->isTelemetryStale());
+        clock->advance(1500);
         feed({text({{"msgType", 4}, {"data", QJsonObject{{"timeTicker", 1}}}})});
         QVERIFY(store->isTelemetryStale());
         feed({relayed(147, {})});
         QVERIFY(!store->isTelemetryStale());
+        qInstallMessageHandler(previous);
+        QCOMPARE(lines, (QStringList{"link SN1 telemetry stale, none for 1000 ms", "link SN1 telemetry recovered after 2500 ms"}));
     }
 
-    // Reconnection that ends on a service's close with a reason shows that reason, once.
-    void givingUpShowsTheServiceReason_data()
+    // Giving up is shown once as a warning naming the drone, with the service's reason where it
+    // gave one; "重新连接" then starts a fresh run of attempts for the same drone.
+    void givingUpWarnsAndReconnectStartsAFreshRun_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("expired token") << 1008 << "登录凭证已过期，请重新登录";
-        QTest::newRow("no reason") << 1006 << "";
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("expired token") << 1008 << "登录凭证已过期，请重新登录"
+                                       << "无人机SN1连接已断开，重连5次均未成功：登录凭证已过期，请重新登录";
+        QTest::newRow("no reason") << 1006 << "" << "无人机SN1连接已断开，重连5次均未成功";
     }
-    void givingUpShowsTheServiceReason()
+    void givingUpWarnsAndReconnectStartsAFreshRun()
     {
         QFETCH(int, code);
         QFETCH(QString, reason);
+        QFETCH(QString, toast);
         QSignalSpy toasts(store, &DroneLinkStore::toast);
+        QSignalSpy changed(store, &DroneLinkStore::webSocketChanged);
         store->connect(QStringLiteral("SN1"));
-        for (int attempt = 0; attempt <= LinkSession::MaxReconnects; ++attempt) {
-            QVERIFY(toasts.isEmpty());
-            if (attempt == LinkSession::MaxReconnects)
-                QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
-            sockets->last()->accept();
-            sockets->last()->drop(code, reason);
-            clock->advance(LinkSession::ReconnectDelayMs);
-        }
+        const QUrl address = sockets->last()->url;
+        const auto failRun = [&] {
+            for (int attempt = 0; attempt <= LinkSession::MaxReconnects; ++attempt) {
+                QVERIFY(!store->isGivenUp());
+                store->reconnect(); // nothing while the run goes on
+                if (attempt == LinkSession::MaxReconnects)
+                    QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
+                sockets->last()->accept();
+                sockets->last()->drop(code, reason);
+                clock->advance(LinkSession::ReconnectDelayMs);
+            }
+        };
+        failRun();
         QCOMPARE(sockets->count(), 1 + LinkSession::MaxReconnects);
-        QVERIFY(!store->isConnected() && !store->isConnecting());
-        if (reason.isEmpty()) {
-            QVERIFY(toasts.isEmpty());
-        } else {
-            QCOMPARE(toasts.count(), 1);
-            QCOMPARE(toasts.first(), (QVariantList{"warning", reason, 5000, true}));
-        }
+        QVERIFY(store->isGivenUp() && !store->isConnected() && !store->isConnecting());
+        QCOMPARE(store->webSocket().droneSn, QStringLiteral("SN1"));
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first(), (QVariantList{"warning", toast, 5000, true}));
+        changed.clear();
+        store->reconnect();
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(store->isConnecting() && !store->isGivenUp());
+        QCOMPARE(sockets->last()->url, address);
+        failRun();
+        QCOMPARE(sockets->count(), 2 * (1 + LinkSession::MaxReconnects));
+        QCOMPARE(toasts.count(), 2);
+        store->disconnect();
+        store->reconnect(); // no drone any more
+        QCOMPARE(sockets->count(), 2 * (1 + LinkSession::MaxReconnects));
     }
 
     void trainingEventsLeaveStalenessAlone()

@@ -1,6 +1,7 @@
 // The drone link store against pelmora-sim over a real WebSocket: decoded telemetry, a parameter
-// read and a write round trip, and the link's failures under the simulator's fault modes (in
-// virtual time: the link's timers run on a manual clock, the sockets are real).
+// read and a write round trip, and the link's failures under the simulator's fault modes, through a
+// forwarding gateway and across a killed service (in virtual time: the link's timers run on a
+// manual clock, the sockets are real).
 
 #include "support/SimProcess.h"
 #include "support/SimRequest.h"
@@ -18,6 +19,8 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelmora;
@@ -32,17 +35,19 @@ public:
     LinkLines()
     {
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+        s_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &c, const QString &m) {
             if (QByteArray(c.category) == "pelmora.link")
                 s_lines << m;
+            else if (s_previous)
+                s_previous(type, c, m);
         });
     }
-    ~LinkLines() { qInstallMessageHandler(m_previous); }
+    ~LinkLines() { qInstallMessageHandler(s_previous); }
     QStringList containing(const QString &part) const { return s_lines.filter(part); }
 
 private:
     static inline QStringList s_lines;
-    QtMessageHandler m_previous;
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 bool waitForState(const LinkSession &session, LinkSession::State state)
@@ -53,6 +58,84 @@ bool waitForState(const LinkSession &session, LinkSession::State state)
             return false;
     return true;
 }
+
+// Drives reconnection in virtual time until the session gives up, or until cap sockets were opened.
+// Each socket is left to fail by itself, or (openForMs > 0) held open that long once the service has
+// answered the opening frame. Returns the sockets opened, or -1 when one never opened or closed.
+int socketsUntilGivenUp(const DroneLinkStore &store, ManualClock &clock, qint64 openForMs, int cap = 20)
+{
+    const LinkSession &session = store.session();
+    QSignalSpy gaveUp(&session, &LinkSession::gaveUp);
+    for (int sockets = 1;; ++sockets) {
+        if (openForMs > 0) {
+            QSignalSpy answered(&session, &LinkSession::frameReceived);
+            if (!waitForState(session, LinkSession::State::Open) || !answered.wait(kWaitMs))
+                return -1;
+            clock.advance(openForMs);
+        }
+        if (!waitForState(session, LinkSession::State::Closed))
+            return -1;
+        if (!gaveUp.isEmpty() || sockets == cap)
+            return sockets;
+        clock.advance(LinkSession::ReconnectDelayMs);
+    }
+}
+
+// A forwarding gateway between station and service, as a site's proxy: bytes pass both ways as
+// they come, and a side that closes is closed on the other side right behind its last bytes (so a
+// service's close frame reaches the station just before the disconnect). Counts what it carried.
+class Gateway : public QObject {
+public:
+    explicit Gateway(quint16 servicePort) : m_servicePort(servicePort)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *station = m_server.nextPendingConnection())
+                carry(station);
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
+    int connections = 0; // TCP connections from the station
+    int upgrades = 0;    // "101 Switching Protocols" answers carried to the station
+
+private:
+    void carry(QTcpSocket *station)
+    {
+        ++connections;
+        station->setParent(this);
+        auto *service = new QTcpSocket(this);
+        auto *early = new QByteArray; // what the station sent before the service's side connected
+        QObject::connect(service, &QObject::destroyed, [early] { delete early; });
+        QObject::connect(station, &QTcpSocket::readyRead, service, [station, service, early] {
+            if (service->state() == QAbstractSocket::ConnectedState)
+                service->write(station->readAll());
+            else
+                early->append(station->readAll());
+        });
+        QObject::connect(service, &QTcpSocket::connected, service, [service, early] { service->write(*early); });
+        QObject::connect(service, &QTcpSocket::readyRead, station, [this, station, service] {
+            const QByteArray bytes = service->readAll();
+            if (bytes.startsWith("HTTP/1.1 101"))
+                ++upgrades;
+            station->write(bytes);
+        });
+        QObject::connect(service, &QTcpSocket::disconnected, station, [station, service] {
+            station->write(service->readAll());
+            station->flush();
+            station->abort();
+        });
+        QObject::connect(station, &QTcpSocket::disconnected, service, [station, service] {
+            service->write(station->readAll());
+            service->disconnectFromHost();
+        });
+        service->connectToHost(QHostAddress::LocalHost, m_servicePort);
+    }
+
+    QTcpServer m_server;
+    quint16 m_servicePort;
+};
+
+const QString kLost = QStringLiteral("无人机%1连接已断开，重连5次均未成功").arg(kDrone);
 } // namespace
 
 class TestLinkIntegration : public QObject {
@@ -147,7 +230,8 @@ private slots:
         http("DELETE", "/sim/drones/" + kDrone + "/faults");
     }
 
-    // An established link that fails is retried once, 1000 ms later, and comes back.
+    // An established link that fails is retried 1000 ms later as the first of five attempts, and
+    // comes back.
     void failureOfAnEstablishedLinkIsOneAttempt_data()
     {
         QTest::addColumn<QJsonObject>("faults");
@@ -167,8 +251,12 @@ private slots:
         ManualClock clock;
         auto store = linkedStore(m_token, &clock);
         QSignalSpy header(store.get(), &DroneLinkStore::headerChanged);
-        QVERIFY(header.wait(kWaitMs)); // the service has spoken: the attempt succeeded
+        QVERIFY(header.wait(kWaitMs));
         LinkLines log;
+        QSignalSpy frames(&store->session(), &LinkSession::frameReceived);
+        clock.advance(LinkSession::HeartbeatMs);
+        QVERIFY(frames.wait(kWaitMs)); // still relaying a heartbeat period after opening: established
+        QCOMPARE(log.containing("established").size(), 1);
         setFaults(faults);
         clock.advance(advanceMs);
         QVERIFY(waitForState(store->session(), LinkSession::State::Closed));
@@ -181,44 +269,133 @@ private slots:
         QCOMPARE(store->webSocket().droneSn, kDrone);
     }
 
-    // A service that accepts the link and closes it at once: five reconnections, then the
-    // service's reason as a warning.
-    void acceptThenCloseGivesUpWithTheReason_data()
+    // A service that answers the opening frame and then closes, or answers it and then lets the
+    // heartbeat go unanswered with no telemetry, never proves the link: five reconnections, then
+    // the station gives up with the service's reason, if it gave one.
+    void linkThatNeverProvesItselfGivesUp_data()
+    {
+        QTest::addColumn<QJsonObject>("faults");
+        QTest::addColumn<qint64>("openForMs");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("throughGateway");
+        const QJsonObject answerThenClose{{"closeAfterAnswer", true}, {"closeCode", 4001}};
+        QTest::newRow("answer, then close") << answerThenClose << qint64(0) << "closed by fault mode" << false;
+        QTest::newRow("answer, then close, through a gateway") << answerThenClose << qint64(0) << "closed by fault mode" << true;
+        QTest::newRow("ignored pings, silent telemetry") << QJsonObject{{"ignorePing", true}, {"silent", true}}
+                                                         << LinkSession::HeartbeatMs + LinkSession::AnswerWaitMs << "" << false;
+    }
+    void linkThatNeverProvesItselfGivesUp()
+    {
+        QFETCH(QJsonObject, faults);
+        QFETCH(qint64, openForMs);
+        QFETCH(QString, reason);
+        QFETCH(bool, throughGateway);
+        setFaults(faults);
+        Gateway gateway(quint16(m_sim->baseUrl().port()));
+        ManualClock clock;
+        LinkLines log;
+        auto store = linkedStore(m_token, &clock, throughGateway ? gateway.baseUrl() : QString());
+        QSignalSpy toasts(store.get(), &DroneLinkStore::toast);
+        const int sockets = socketsUntilGivenUp(*store, clock, openForMs);
+        qInfo("sockets opened: %d; gateway: %d connections, %d upgrades", sockets, gateway.connections, gateway.upgrades);
+        QCOMPARE(log.containing("closed, code 4001 reason " + reason).size(), reason.isEmpty() ? 0 : sockets);
+        QCOMPARE(sockets, 1 + LinkSession::MaxReconnects);
+        QCOMPARE(log.containing("state OPEN").size(), sockets); // each was upgraded and answered
+        QCOMPARE(log.containing("reconnection attempt 5 of 5").size(), 1);
+        QVERIFY(store->isGivenUp());
+        QCOMPARE(store->webSocket().droneSn, kDrone);
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first(), (QVariantList{"warning", reason.isEmpty() ? kLost : kLost + "：" + reason, 5000, true}));
+        clock.advance(60000); // no sixth reconnection by itself
+        QCOMPARE(log.containing("state CONNECTING").size(), sockets);
+    }
+
+    // A service that refuses the link with the upgrade (a close frame right behind the 101): the
+    // socket never counts as open, five reconnections follow, and giving up names the reason. Through
+    // a gateway the close frame arrives just before the disconnect, and still every refusal is read.
+    void refusedLinkGivesUpWithTheReason_data()
     {
         QTest::addColumn<bool>("withToken");
         QTest::addColumn<QJsonObject>("faults");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("no teacher token") << false << QJsonObject{} << "未登录，请先登录";
-        QTest::newRow("refusing connections") << true << QJsonObject{{"refuseForMs", 600000}} << "暂不接受连接";
+        QTest::addColumn<bool>("throughGateway");
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("no teacher token") << false << QJsonObject{} << false << "code 1008 reason 未登录，请先登录";
+        QTest::newRow("refusing connections") << true << QJsonObject{{"refuseForMs", 600000}} << false
+                                              << "code 1001 reason 暂不接受连接";
+        QTest::newRow("refusing, through a gateway") << true << QJsonObject{{"refuseForMs", 600000}} << true
+                                                     << "code 1001 reason 暂不接受连接";
     }
-    void acceptThenCloseGivesUpWithTheReason()
+    void refusedLinkGivesUpWithTheReason()
     {
         QFETCH(bool, withToken);
         QFETCH(QJsonObject, faults);
-        QFETCH(QString, reason);
+        QFETCH(bool, throughGateway);
+        QFETCH(QString, closed);
         if (!faults.isEmpty())
             setFaults(faults);
+        Gateway gateway(quint16(m_sim->baseUrl().port()));
         ManualClock clock;
         LinkLines log;
-        auto store = std::make_unique<DroneLinkStore>(clock, WebSocketLinkSocket::factory());
+        auto store = linkedStore(withToken ? m_token : QString(), &clock, throughGateway ? gateway.baseUrl() : QString());
         QSignalSpy toasts(store.get(), &DroneLinkStore::toast);
-        store->setServiceBaseUrl(m_sim->baseUrl().toString());
-        store->setTokenProvider([this, withToken] { return withToken ? m_token : QString(); });
-        store->connect(kDrone);
-        for (int socket = 1; socket <= 1 + LinkSession::MaxReconnects; ++socket) {
-            QVERIFY(waitForState(store->session(), LinkSession::State::Closed));
-            QVERIFY(toasts.isEmpty() || socket == 1 + LinkSession::MaxReconnects);
-            clock.advance(LinkSession::ReconnectDelayMs);
+        const int sockets = socketsUntilGivenUp(*store, clock, 0);
+        QCOMPARE(sockets, 1 + LinkSession::MaxReconnects);
+        if (throughGateway) {
+            qInfo("gateway: %d connections, %d upgrades", gateway.connections, gateway.upgrades);
+            QCOMPARE(gateway.connections, sockets);
+            QCOMPARE(gateway.upgrades, sockets);
         }
-        QCOMPARE(log.containing("state OPEN").size(), 1 + LinkSession::MaxReconnects);
-        QCOMPARE(log.containing("reason " + reason).size(), 1 + LinkSession::MaxReconnects);
+        QCOMPARE(log.containing("closed, " + closed).size(), sockets);
         QCOMPARE(log.containing("WS重连失败").size(), 1);
+        QCOMPARE(log.containing("state OPEN").size(), 0);
         QCOMPARE(store->webSocket().status, QStringLiteral("CLOSED"));
         QCOMPARE(store->webSocket().droneSn, kDrone);
-        QCOMPARE(clock.pending(), 0);
         QCOMPARE(toasts.count(), 1);
-        QCOMPARE(toasts.first(), (QVariantList{"warning", reason, 5000, true}));
+        const QString reason = closed.section(QStringLiteral("reason "), 1);
+        QCOMPARE(toasts.first(), (QVariantList{"warning", kLost + "：" + reason, 5000, true}));
         QVERIFY(!log.containing(QString()).join(u'\n').contains(m_token));
+    }
+
+    // A killed service: the established link makes its five reconnections, gives up with a
+    // warning, and "重新连接" once the service is back on the same address links again.
+    void killedServiceGivesUpAndReconnectLinksAgain()
+    {
+        QTemporaryDir data;
+        auto sim = std::make_unique<testsupport::SimProcess>(QStringList{}, data.path());
+        QVERIFY2(sim->ok(), qPrintable(sim->error()));
+        const QString port = QString::number(sim->baseUrl().port());
+        const QString scene = testsupport::simRequest(m_nam, sim->baseUrl(), "GET", "/api/user/wechat/mini/qrcode", {}, kWaitMs)
+                                  .value("data").toObject().value("sceneId").toString();
+        const QJsonObject login{{"phone", "13857120001"}, {"password", "pelmora2024"}, {"sceneId", scene}};
+        const QString token = testsupport::simRequest(m_nam, sim->baseUrl(), "POST", "/api/user/user/token",
+                                                      QJsonDocument(login).toJson(), kWaitMs)
+                                  .value("data").toObject().value("token").toString();
+        ManualClock clock;
+        LinkLines log;
+        auto store = linkedStore(token, &clock, sim->baseUrl().toString());
+        QSignalSpy toasts(store.get(), &DroneLinkStore::toast);
+        QSignalSpy frames(&store->session(), &LinkSession::frameReceived);
+        QVERIFY(waitForState(store->session(), LinkSession::State::Open));
+        clock.advance(LinkSession::HeartbeatMs);
+        QVERIFY(frames.wait(kWaitMs));
+        QCOMPARE(log.containing("established").size(), 1);
+
+        sim->process().kill();
+        sim->process().waitForFinished(kWaitMs);
+        QCOMPARE(socketsUntilGivenUp(*store, clock, 0), 1 + LinkSession::MaxReconnects);
+        QVERIFY(store->isGivenUp());
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first(), (QVariantList{"warning", kLost, 5000, true}));
+
+        sim = std::make_unique<testsupport::SimProcess>(QStringList{"--port", port}, data.path());
+        QVERIFY2(sim->ok(), qPrintable(sim->error()));
+        store->reconnect();
+        QVERIFY(!store->isGivenUp());
+        QVERIFY(waitForState(store->session(), LinkSession::State::Open));
+        QSignalSpy header(store.get(), &DroneLinkStore::headerChanged);
+        QVERIFY(header.wait(kWaitMs));
+        QCOMPARE(store->webSocket().droneSn, kDrone);
+        QCOMPARE(toasts.count(), 1);
     }
 
     // A peer that takes the connection and never answers the handshake (the simulator has no such

@@ -39,11 +39,23 @@ class TestLinkSession : public QObject {
             QCOMPARE(session->state(), LinkSession::State::Open);
             clock->advance(1);
             QCOMPARE(socket->closeCodes, QList<int>{1000});
+        } else if (how == u"answer, then heartbeat") {
+            socket->accept();
+            socket->deliver(QStringLiteral("{}"));
+            clock->advance(LinkSession::HeartbeatMs + LinkSession::AnswerWaitMs);
+            QCOMPARE(socket->closeCodes, QList<int>{1000});
         } else if (how == u"close") {
             socket->drop();
         } else if (how == u"accept-close") {
             socket->accept();
             socket->drop(1008, kExpired);
+        } else if (how == u"answer-close") {
+            // Relaying until just short of a heartbeat period does not prove the link.
+            socket->accept();
+            socket->deliver(QStringLiteral("{}"));
+            clock->advance(LinkSession::HeartbeatMs - 1);
+            socket->deliver(QStringLiteral("{\"a\":1}"));
+            socket->drop(4001, kExpired);
         } else if (how == u"handshake") {
             clock->advance(LinkSession::ConnectTimeoutMs - 1);
             QCOMPARE(session->state(), LinkSession::State::Connecting);
@@ -158,8 +170,10 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("reason");
         QTest::newRow("heartbeat time-out") << "heartbeat" << "";
+        QTest::newRow("opening answered, then heartbeat time-out") << "answer, then heartbeat" << "";
         QTest::newRow("plain close") << "close" << "";
         QTest::newRow("accept, then close") << "accept-close" << kExpired;
+        QTest::newRow("relaying, then close within a heartbeat period") << "answer-close" << kExpired;
         QTest::newRow("unanswered handshake") << "handshake" << "";
     }
     void fiveReconnectionsAfterEachKindOfFailure()
@@ -171,6 +185,7 @@ private slots:
         for (int socket = 1; socket <= 1 + LinkSession::MaxReconnects; ++socket) {
             QCOMPARE(sockets->count(), socket);
             QCOMPARE(session->state(), LinkSession::State::Connecting);
+            QVERIFY(!session->isGivenUp());
             if (socket == 1 + LinkSession::MaxReconnects)
                 QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
             fail(failure);
@@ -185,30 +200,55 @@ private slots:
         QCOMPARE(sockets->count(), 1 + LinkSession::MaxReconnects);
         QCOMPARE(session->state(), LinkSession::State::Closed);
         QCOMPARE(session->droneSn(), QStringLiteral("SN1"));
+        QVERIFY(session->isGivenUp());
         QCOMPARE(clock->pending(), 0);
         QCOMPARE(gaveUp.count(), 1);
         QCOMPARE(gaveUp.first().first().toString(), reason);
-    }
-
-    // Any inbound frame, even a "ping" answer, makes the attempt a success.
-    void firstFrameResetsTheAttempts()
-    {
-        openLink();
-        for (int i = 0; i < 3; ++i) {
-            sockets->last()->drop();
-            clock->advance(1000);
-        }
-        sockets->last()->accept();
-        sockets->last()->deliver(QStringLiteral("ping"));
-        for (int i = 0; i < LinkSession::MaxReconnects; ++i) {
-            sockets->last()->drop();
-            clock->advance(1000);
-        }
-        QCOMPARE(sockets->count(), 1 + 3 + LinkSession::MaxReconnects);
+        session->open(kAddress, QStringLiteral("SN1")); // a fresh run
+        QVERIFY(!session->isGivenUp());
         QCOMPARE(session->state(), LinkSession::State::Connecting);
     }
 
-    // State changes, attempts and closes are logged under "pelmora.link", never the token.
+    // A socket proves the link with a frame other than "ping" once it has been open for a heartbeat
+    // period: the failed attempts before it, and their reasons, are forgotten.
+    void provenLinkForgivesEarlierAttempts_data()
+    {
+        QTest::addColumn<qint64>("openMs");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("proven");
+        QTest::newRow("frame after a heartbeat period") << LinkSession::HeartbeatMs << "{}" << true;
+        QTest::newRow("frame just before") << LinkSession::HeartbeatMs - 1 << "{}" << false;
+        QTest::newRow("only a ping answer") << LinkSession::HeartbeatMs << "ping" << false;
+    }
+    void provenLinkForgivesEarlierAttempts()
+    {
+        QFETCH(qint64, openMs);
+        QFETCH(QString, frame);
+        QFETCH(bool, proven);
+        QSignalSpy gaveUp(session, &LinkSession::gaveUp);
+        session->open(kAddress, QStringLiteral("SN1"));
+        for (int i = 0; i < 3; ++i) {
+            sockets->last()->accept();
+            sockets->last()->drop(1008, kExpired);
+            clock->advance(LinkSession::ReconnectDelayMs);
+        }
+        sockets->last()->accept();
+        clock->advance(openMs);
+        sockets->last()->deliver(frame);
+        QTest::ignoreMessage(QtWarningMsg, "WS重连失败");
+        for (;;) {
+            sockets->last()->drop(); // no reason: the last one given in the run is kept
+            if (!gaveUp.isEmpty())
+                break;
+            clock->advance(LinkSession::ReconnectDelayMs);
+            sockets->last()->accept();
+        }
+        // Proven: four sockets, then five reconnections after the fourth; else five in all.
+        QCOMPARE(sockets->count(), (proven ? 4 : 1) + LinkSession::MaxReconnects);
+        QCOMPARE(gaveUp.first().first().toString(), proven ? QString() : kExpired);
+    }
+
+    // State changes, the proof, attempts and closes are logged under "pelmora.link", never the token.
     void logsTellWhatHappened()
     {
         static QStringList lines;
@@ -221,6 +261,7 @@ private slots:
         address.setQuery(QStringLiteral("droneSn=SN1&token=SECRET-TOKEN"));
         session->open(address, QStringLiteral("SN1"));
         sockets->last()->accept();
+        clock->advance(LinkSession::HeartbeatMs);
         sockets->last()->deliver(QStringLiteral("{}"));
         clock->advance(LinkSession::HeartbeatMs + LinkSession::AnswerWaitMs);
         clock->advance(LinkSession::ReconnectDelayMs);
@@ -232,6 +273,7 @@ private slots:
         const QStringList expected{
             "link SN1 state CONNECTING",
             "link SN1 state OPEN",
+            "link SN1 established",
             "link SN1 ping unanswered after 1000 ms",
             "link SN1 state CLOSED",
             "link SN1 reconnection attempt 1 of 5 in 1000 ms",
