@@ -82,8 +82,8 @@ int socketsUntilGivenUp(const DroneLinkStore &store, ManualClock &clock, qint64 
 }
 
 // A forwarding gateway between station and service, as a site's proxy: bytes pass both ways as
-// they come, and a side that closes is closed on the other side right behind its last bytes (so a
-// service's close frame reaches the station just before the disconnect). Counts what it carried.
+// they come; when the service closes, its last bytes go to the station with a reset right behind
+// them (so its close frame arrives just before the connection drops). Counts what it carried.
 class Gateway : public QObject {
 public:
     explicit Gateway(quint16 servicePort) : m_servicePort(servicePort)
