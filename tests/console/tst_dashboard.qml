@@ -23,10 +23,13 @@ Item {
         property string sysStatus: "N/A"
         property bool isConnecting: false
         property bool isConnected: false
+        property bool isGivenUp: false
         property var webSocket: ({ "droneSn": "" })
         property var connected: []
+        property int reconnects: 0
         function connect(sn) { connected.push(sn) }
         function disconnect() {}
+        function reconnect() { reconnects++ }
     }
     QtObject {
         id: fakeDrones
@@ -224,6 +227,35 @@ Item {
             fakeLink.webSocket = { "droneSn": "" }
             fakeLink.isConnecting = false
             fakeDrones.list = []
+        }
+
+        // "重新连接" shows beside the selector only once the link was given up, and one click asks
+        // the link for a fresh run of attempts.
+        function test_reconnectAfterGivingUp_data() {
+            return [
+                { tag: "given up", givenUp: true },
+                { tag: "reconnecting by itself", givenUp: false },
+            ]
+        }
+        function test_reconnectAfterGivingUp(data) {
+            fakeLink.webSocket = { "droneSn": "SN-A" }
+            fakeLink.isGivenUp = data.givenUp
+            fakeLink.reconnects = 0
+            const d = createTemporaryObject(dashboardComponent, root)
+            const button = findChild(d, "reconnectLink")
+            compare(button.visible, data.givenUp)
+            compare(findChild(d, "linkStatus").text, "未连接")
+            if (data.givenUp) {
+                compare(button.text, "重新连接")
+                verify(d.selector.x + d.selector.width <= button.x)
+                verify(button.mapToItem(d, button.width, 0).x <= d.width)
+                mouseClick(button)
+                compare(fakeLink.reconnects, 1)
+            } else {
+                compare(d.selector.width, d.width - 24) // the whole row
+            }
+            fakeLink.isGivenUp = false
+            fakeLink.webSocket = { "droneSn": "" }
         }
 
         function test_emptyListText_data() {

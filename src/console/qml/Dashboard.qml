@@ -97,13 +97,25 @@ Item {
             StatusField { objectName: "satelliteField"; icon: "satellite"; text: Format.satelliteText(parent.l ? parent.l.time : null, parent.l ? parent.l.gps : null) }
         }
 
-        DroneSelector {
-            id: selector
-            objectName: "droneSelector"
-            width: parent.width
-            link: dashboard.link
-            droneStore: dashboard.droneStore
-            isStudent: dashboard.session ? !!dashboard.session.isStudent : false
+        Row {
+            spacing: 6
+            DroneSelector {
+                id: selector
+                objectName: "droneSelector"
+                width: content.width - (reconnect.visible ? reconnect.width + parent.spacing : 0)
+                link: dashboard.link
+                droneStore: dashboard.droneStore
+                isStudent: dashboard.session ? !!dashboard.session.isStudent : false
+            }
+            // Once the link was given up: one click starts a fresh run of attempts for the same drone.
+            TinyButton {
+                id: reconnect
+                objectName: "reconnectLink"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !!(dashboard.link && dashboard.link.isGivenUp)
+                text: "重新连接"
+                onClick: dashboard.link.reconnect()
+            }
         }
     }
 
