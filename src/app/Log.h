@@ -7,4 +7,6 @@
 namespace pelmora {
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
+// What the user was shown (toasts), for support and scripted checks.
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
 } // namespace pelmora

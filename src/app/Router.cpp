@@ -57,7 +57,10 @@ bool Router::go(const QString &path, bool record)
         if (!match(route.path, path, &params))
             continue;
         m_route = &route;
-        m_path = QLatin1Char('/') + segments(path).join(QLatin1Char('/'));
+        const QString full = QLatin1Char('/') + segments(path).join(QLatin1Char('/'));
+        if (full != m_path)
+            ++m_visit;
+        m_path = full;
         m_params = params;
         if (record && (m_history.isEmpty() || m_history.last() != m_path))
             m_history.append(m_path);

@@ -19,6 +19,9 @@ class Router : public QObject {
     Q_PROPERTY(QString rightView READ rightView NOTIFY routeChanged)
     Q_PROPERTY(QString defaultView READ defaultView NOTIFY routeChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY routeChanged)
+    // Counts the visits of routes: it grows each time the current path changes (back included), so
+    // a screen is built once for each visit of its route.
+    Q_PROPERTY(int visit READ visit NOTIFY routeChanged)
 public:
     explicit Router(QObject *parent = nullptr);
 
@@ -29,6 +32,7 @@ public:
     QString rightView() const { return m_route ? m_route->rightView : QString(); }
     QString defaultView() const { return m_route ? m_route->defaultView : QString(); }
     bool canGoBack() const { return m_history.size() > 1; }
+    int visit() const { return m_visit; }
 
     // Navigates to a full path ("/edu/gcs-planning/12/train"). Unknown paths change nothing.
     Q_INVOKABLE bool navigate(const QString &path);
@@ -61,6 +65,7 @@ private:
     QString m_path;
     QVariantMap m_params;
     QStringList m_history;
+    int m_visit = 0;
 };
 
 } // namespace pelmora

@@ -1,5 +1,7 @@
 #include "app/Toasts.h"
 
+#include "app/Log.h"
+
 namespace pelmora {
 
 Toasts::Toasts(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
@@ -25,6 +27,7 @@ void Toasts::show(const QString &kind, const QString &text, int durationMs, bool
     const int id = m_nextId++;
     m_items.append(QVariantMap{{"id", id}, {"kind", kind}, {"text", text}, {"closable", closable}, {"top", top}});
     m_timers.emplace(id, m_clock.after(delay, [this, id] { close(id); }));
+    qCInfo(lcUi).noquote() << "toast" << kind << text;
     Q_EMIT itemsChanged();
     Q_EMIT shown(kind, text);
 }

@@ -34,12 +34,9 @@ QFuture<QJsonArray> RecordStore::requestRecordList()
     options.query.addQueryItem(QStringLiteral("pageNum"), QStringLiteral("1"));
     options.query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("99999"));
     options.query.addQueryItem(QStringLiteral("startTimeBegin"), QString::number(m_startOfToday()));
-    return thenAlive(m_rest.getInstance(true).get(endpoints::ReturnTrips, options), this, [this](const QJsonObject &body) {
+    return thenAlive(m_rest.getInstance(true).get(endpoints::ReturnTrips, options), this, [this, ticket = m_list.ticket()](const QJsonObject &body) {
         const QJsonArray records = body.value(QLatin1String("data")).toObject().value(QLatin1String("records")).toArray();
-        if (records != m_list) {
-            m_list = records;
-            emit listChanged();
-        }
+        m_list.set(ticket, records);
         return records;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AccountList.h"
+
 #include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
@@ -28,7 +30,9 @@ public:
     explicit RecordStore(RestClient &rest, StartOfToday startOfToday = &RecordStore::localStartOfToday,
                          QObject *parent = nullptr);
 
-    QJsonArray list() const { return m_list; }
+    QJsonArray list() const { return m_list.records(); }
+    // The signed-in account changed: the list empties until it is asked for again.
+    void forgetAccount() { m_list.forgetAccount(); }
 
     // `list` := the records of today; completes with them.
     QFuture<QJsonArray> requestRecordList();
@@ -44,7 +48,7 @@ signals:
 private:
     RestClient &m_rest;
     StartOfToday m_startOfToday;
-    QJsonArray m_list;
+    AccountList m_list{[this] { Q_EMIT listChanged(); }};
 };
 
 } // namespace pelmora

@@ -47,6 +47,8 @@ ReturnTraining::ReturnTraining(Clock &clock, DroneLinkStore &link, SessionStore 
     connect(&m_link, &DroneLinkStore::errorInfoChanged, this, &ReturnTraining::onErrorPoint);
     connect(&m_link, &DroneLinkStore::homeChanged, this, &ReturnTraining::onHome);
     connect(&m_link, &DroneLinkStore::countdownChanged, this, &ReturnTraining::countdownSecondsChanged);
+    connect(&m_session, &SessionStore::userInfoChanged, this, &ReturnTraining::followAccount);
+    connect(&m_link, &DroneLinkStore::webSocketChanged, this, &ReturnTraining::onLink);
 }
 
 ReturnTraining::~ReturnTraining() = default;
@@ -75,14 +77,29 @@ int ReturnTraining::open()
 
     checkConnection();
     loadStandards(opening);
-    if (!m_session.isStudent()) {
-        onFailedAlive(m_students.requestStudentList(), this,
-                      [this, opening](const ServiceError &e) { showFailure(opening, e.msg()); });
-        onFailedAlive(m_records.requestRecordList(), this,
-                      [this, opening](const ServiceError &e) { showFailure(opening, e.msg()); });
-    }
+    loadQueue(opening);
     onHome(); // a home the link already knows
     return opening;
+}
+
+// The queue's students and today's records, for a user who is not a student.
+void ReturnTraining::loadQueue(int opening)
+{
+    if (m_session.isStudent())
+        return;
+    onFailedAlive(m_students.requestStudentList(), this,
+                  [this, opening](const ServiceError &e) { showFailure(opening, e.msg()); });
+    onFailedAlive(m_records.requestRecordList(), this,
+                  [this, opening](const ServiceError &e) { showFailure(opening, e.msg()); });
+}
+
+// Another account signed in (or none is): the queue never shows the previous one's students.
+void ReturnTraining::followAccount()
+{
+    m_students.forgetAccount();
+    m_records.forgetAccount();
+    if (m_open && m_session.isValid())
+        loadQueue(m_opening);
 }
 
 void ReturnTraining::close(int opening)
@@ -139,7 +156,7 @@ void ReturnTraining::showFailure(int opening, const QString &msg)
 
 void ReturnTraining::simulateLoss()
 {
-    if (!m_open || m_busy || m_returning || !checkConnection())
+    if (!m_open || underWay() || !checkConnection())
         return;
     const QJsonObject drone = m_drones.selectedDrone(m_link.webSocket().droneSn);
     if (drone.isEmpty()) {
@@ -233,6 +250,20 @@ void ReturnTraining::endAttempt()
                           [this, opening](const ServiceError &e) { showFailure(opening, e.msg()); });
         }
     });
+}
+
+// The link dropped while an attempt was under way: the service can no longer judge it, so it ends
+// here, said so, with the map shown again; the teacher starts again once the link is back.
+void ReturnTraining::onLink()
+{
+    if (!m_open || m_link.isConnected() || !underWay())
+        return;
+    m_afterResult.cancel();
+    setBusy(false);
+    setLost(false);
+    setReturning(false);
+    m_track.setRecording(false);
+    m_toasts.warning(QStringLiteral("无人机连接已断开，本次应急返航训练已结束，请连接后重新开始"), kConnectToastMs);
 }
 
 void ReturnTraining::onReappear()

@@ -84,6 +84,11 @@ signals:
 private:
     bool checkConnection();
     void loadStandards(int opening);
+    void loadQueue(int opening);
+    void followAccount();
+    void onLink();
+    // From the loss being sent until the attempt ends: no second loss meanwhile.
+    bool underWay() const { return m_busy || m_lost || m_returning; }
     void applyStandards(const QJsonArray &entries);
     void onPrompt();
     void onReappear();

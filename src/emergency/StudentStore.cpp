@@ -13,12 +13,9 @@ StudentStore::StudentStore(RestClient &rest, QObject *parent) : QObject(parent),
 
 QFuture<QJsonArray> StudentStore::requestStudentList()
 {
-    return thenAlive(m_rest.getInstance(true).get(endpoints::Students), this, [this](const QJsonObject &body) {
+    return thenAlive(m_rest.getInstance(true).get(endpoints::Students), this, [this, ticket = m_list.ticket()](const QJsonObject &body) {
         const QJsonArray records = body.value(QLatin1String("data")).toObject().value(QLatin1String("records")).toArray();
-        if (records != m_list) {
-            m_list = records;
-            emit listChanged();
-        }
+        m_list.set(ticket, records);
         return records;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AccountList.h"
+
 #include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
@@ -17,7 +19,9 @@ class StudentStore : public QObject {
 public:
     explicit StudentStore(RestClient &rest, QObject *parent = nullptr);
 
-    QJsonArray list() const { return m_list; }
+    QJsonArray list() const { return m_list.records(); }
+    // The signed-in account changed: the list empties until it is asked for again.
+    void forgetAccount() { m_list.forgetAccount(); }
 
     // `list` := the records of the answer's data; completes with them.
     QFuture<QJsonArray> requestStudentList();
@@ -28,7 +32,7 @@ signals:
 
 private:
     RestClient &m_rest;
-    QJsonArray m_list;
+    AccountList m_list{[this] { Q_EMIT listChanged(); }};
 };
 
 } // namespace pelmora

@@ -69,12 +69,9 @@ QFuture<QJsonArray> PathPlanningStore::requestQuestionList()
     // The service pages its lists; the screen shows every question.
     RequestOptions options;
     options.query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("9999"));
-    return thenAlive(m_rest.getInstance(true).get(endpoints::RoutePlanQuestions, options), this, [this](const QJsonObject &body) {
+    return thenAlive(m_rest.getInstance(true).get(endpoints::RoutePlanQuestions, options), this, [this, ticket = m_list.ticket()](const QJsonObject &body) {
         const QJsonArray records = dataOf(body).toObject().value(QLatin1String("records")).toArray();
-        if (records != m_list) {
-            m_list = records;
-            emit listChanged();
-        }
+        m_list.set(ticket, records);
         return records;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AccountList.h"
+
 #include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
@@ -28,7 +30,9 @@ public:
 
     explicit PathPlanningStore(RestClient &rest, QObject *parent = nullptr);
 
-    QJsonArray list() const { return m_list; }
+    QJsonArray list() const { return m_list.records(); }
+    // The signed-in account changed: the list empties until it is asked for again.
+    void forgetAccount() { m_list.forgetAccount(); }
     QJsonObject detail() const { return m_detail; }
     QJsonArray tempList() const { return m_tempList; }
     QJsonObject tempDetails() const { return m_tempDetails; }
@@ -56,7 +60,7 @@ signals:
 
 private:
     RestClient &m_rest;
-    QJsonArray m_list;
+    AccountList m_list{[this] { Q_EMIT listChanged(); }};
     QJsonObject m_detail;
     QJsonArray m_tempList;
     QJsonObject m_tempDetails;

@@ -112,7 +112,7 @@ QJsonObject PlanningRun::setting() const
             {QStringLiteral("closed"), m_closed}};
 }
 
-void PlanningRun::open(const QVariant &questionId)
+int PlanningRun::open(const QVariant &questionId)
 {
     ++m_opening;
     m_open = true;
@@ -133,10 +133,13 @@ void PlanningRun::open(const QVariant &questionId)
     emit phaseChanged();
     m_reading.startTimer();
     m_shared.set(kSubmittedKey, false);
+    return m_opening;
 }
 
-void PlanningRun::close()
+void PlanningRun::close(int opening)
 {
+    if (!m_open || (opening != 0 && opening != m_opening))
+        return;
     m_open = false;
     m_reading.pause();
     m_answeringBar.pause();

@@ -79,9 +79,11 @@ public:
     QJsonObject setting() const;
 
     // Opening the screen for a question: begin time now, reading starts, "isSubmitted" false.
-    Q_INVOKABLE void open(const QVariant &questionId);
-    // Leaving it: countdowns stop, "isSubmitted" removed.
-    Q_INVOKABLE void close();
+    // Returns this opening's number.
+    Q_INVOKABLE int open(const QVariant &questionId);
+    // Leaving it: countdowns stop, "isSubmitted" removed. Closes the given opening (0: the current
+    // one); a screen that leaves after the next one has opened closes nothing.
+    Q_INVOKABLE void close(int opening = 0);
     // Checks one field as its input loses focus ("horizontal", "vertical", "swerve").
     Q_INVOKABLE void checkField(const QString &key);
     Q_INVOKABLE bool validate();

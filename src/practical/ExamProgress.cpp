@@ -46,6 +46,14 @@ void ExamProgress::errorHandler(const QString &text, int lostCount, const QVaria
         emit voicePromptChanged();
 }
 
+void ExamProgress::clearPrompt()
+{
+    if (m_voicePrompt.isEmpty())
+        return;
+    m_voicePrompt.clear();
+    emit voicePromptChanged();
+}
+
 void ExamProgress::updateStats(std::span<const StatUpdate> members)
 {
     static constexpr double kScales[] = {1, 10, 100, 1000};

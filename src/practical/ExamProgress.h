@@ -47,6 +47,8 @@ public:
     void updateStage(const QString &name);
     // Maps the text by the exam's context and the triggering event, speaks it and shows it.
     void errorHandler(const QString &text, int lostCount, const QVariantMap &event);
+    // A new exam begins: the last exam's prompt is no longer shown.
+    void clearPrompt();
     static QString mapPrompt(const QString &text, int lostCount, const QVariantMap &event);
     // Merges the given members; all return to "N/A" 1000 ms after the last call.
     void updateStats(std::span<const StatUpdate> members);

@@ -1,6 +1,7 @@
 #include "practical/ExamSession.h"
 
 #include "practical/ExamMonitors.h"
+#include "practical/ExamProgress.h"
 #include "practical/LinkExamFeed.h"
 #include "practical/PraxisFlightExam.h"
 
@@ -29,6 +30,7 @@ ExamSession::~ExamSession() = default;
 void ExamSession::begin()
 {
     m_run.reset(); // the chart stops as it goes
+    m_progress.clearPrompt();
     m_run = std::make_unique<Run>(m_clock, m_link, m_field, m_progress);
     m_run->exam.setResetPathFollowingTrack([this] { emit pathFollowingTrackReset(); });
     m_run->exam.start();
@@ -41,6 +43,12 @@ void ExamSession::end()
         return;
     m_run.reset(); // the chart stops as it goes
     emit runningChanged();
+}
+
+void ExamSession::leave()
+{
+    end();
+    m_progress.updateStage(QStringLiteral("空闲中"));
 }
 
 } // namespace pelmora

@@ -29,6 +29,9 @@ public:
     Q_INVOKABLE void begin();
     // Stops the chart and destroys the run with its monitors: no timer of it is left behind.
     Q_INVOKABLE void end();
+    // The training screen leaves: the exam ends and nothing of it stays shown (the stage reads
+    // "空闲中" again).
+    void leave();
 
 signals:
     void runningChanged();

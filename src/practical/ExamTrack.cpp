@@ -12,13 +12,43 @@ ExamTrack::ExamTrack(DroneLinkStore &link, ExamProgress &progress, QObject *pare
 {
 }
 
-void ExamTrack::init()
+void ExamTrack::start()
 {
+    clear();
+    m_stage = m_progress.stage();
     if (m_recording)
         return;
     m_recording = true;
     connect(&m_link, &DroneLinkStore::positionChanged, this, &ExamTrack::record);
+    connect(&m_progress, &ExamProgress::stageChanged, this, &ExamTrack::onStage);
     emit recordingChanged();
+}
+
+void ExamTrack::stop()
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    disconnect(&m_link, nullptr, this, nullptr);
+    disconnect(&m_progress, nullptr, this, nullptr);
+    emit recordingChanged();
+}
+
+void ExamTrack::onStage()
+{
+    const QString stage = m_progress.stage();
+    if (m_stage == QStringLiteral("空闲中") && stage == QStringLiteral("悬停"))
+        clear(); // a new exam
+    m_stage = stage;
+}
+
+void ExamTrack::clear()
+{
+    if (m_spin.isEmpty() && m_figureEight.isEmpty())
+        return;
+    m_spin.clear();
+    m_figureEight.clear();
+    emit trackChanged();
 }
 
 void ExamTrack::record()

@@ -6,6 +6,7 @@
 #include "service/RequestUtils.h"
 
 #include <QJsonArray>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace pelmora {
@@ -84,6 +85,7 @@ void FieldForm::setEnvGradeId(const QVariant &id)
         return;
     m_envGradeId = id;
     emit formChanged();
+    lookUpRadius();
 }
 
 void FieldForm::setLicenseGradeId(const QVariant &id)
@@ -92,6 +94,7 @@ void FieldForm::setLicenseGradeId(const QVariant &id)
         return;
     m_licenseGradeId = id;
     emit formChanged();
+    lookUpRadius();
 }
 
 void FieldForm::setName(const QString &name)
@@ -107,12 +110,22 @@ QVariantList FieldForm::circle2List() const { return toList(m_circle2); }
 
 void FieldForm::open(bool editing)
 {
-    setDefaultGrades();
-    if (!m_common) {
+    {
+        // One look-up for the grades the form opens with.
+        const QScopedValueRollback hold(m_holdLookups, true);
+        setDefaultGrades();
         if (editing && m_fieldStore)
             loadRecord(m_fieldStore->detail());
-        return;
     }
+    lookUpRadius();
+}
+
+// R for the form's current grades, asked again whenever either changes; only the answer for the
+// grades shown is taken. The circles are redrawn and the centres' distance checked again with it.
+void FieldForm::lookUpRadius()
+{
+    if (m_holdLookups || !m_common || isBlank(m_envGradeId) || isBlank(m_licenseGradeId))
+        return;
     QString gradeName;
     const QJsonValue envId = QJsonValue::fromVariant(m_envGradeId);
     for (const QJsonValue &g : m_common->envGradeList())
@@ -121,12 +134,17 @@ void FieldForm::open(bool editing)
     const QJsonObject filter{{QStringLiteral("envGrade"), gradeName},
                              {QStringLiteral("licenseId"), QJsonValue::fromVariant(m_licenseGradeId)},
                              {QStringLiteral("name"), QStringLiteral("8字圆圈半径")}};
+    const int lookup = ++m_radiusLookup;
     const auto applied = thenAlive(m_common->requestLicExamStandardList(filter), this,
-                                   [this](const QJsonArray &standards) { applyStandards(standards); });
-    const auto settled = onFailedAlive(applied, this, [this](const ServiceError &e) { showFailure(m_toasts, e); });
-    thenAlive(settled, this, [this, editing] {
-        if (editing && m_fieldStore)
-            loadRecord(m_fieldStore->detail());
+                                   [this, lookup](const QJsonArray &standards) {
+                                       if (lookup != m_radiusLookup)
+                                           return;
+                                       applyStandards(standards);
+                                       centresChanged();
+                                   });
+    onFailedAlive(applied, this, [this, lookup](const ServiceError &e) {
+        if (lookup == m_radiusLookup)
+            showFailure(m_toasts, e);
     });
 }
 
@@ -237,7 +255,8 @@ void FieldForm::setCentres(Point c1, Point c2)
 
 void FieldForm::centresChanged()
 {
-    if (!m_circle1 || !m_circle2)
+    // Checked once the grades' radius is known; it is checked again whenever the radius changes.
+    if (!m_circle1 || !m_circle2 || m_radius <= 0)
         return;
     if (!centresValid(m_circle1, m_circle2, m_radius)) {
         toast(QStringLiteral("error"), QStringLiteral("两圆心距离应该是%1米").arg(distance()));

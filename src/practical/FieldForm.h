@@ -64,7 +64,8 @@ public:
     int distance() const { return distanceFor(m_radius); }
     bool busy() const { return m_busy; }
 
-    // Opening: default grades, the standard radius for them, then (editing) the current record.
+    // Opening: default grades, (editing) the current record, and the standard radius for the
+    // grades shown; the radius is looked up again whenever a grade changes.
     Q_INVOKABLE void open(bool editing);
     // The grades the form starts with: the first environment grade and the second licence grade.
     // Lists that arrive later fill a grade still missing.
@@ -103,6 +104,7 @@ signals:
 
 private:
     void fillMissingGrades();
+    void lookUpRadius();
     void mark(int circle);
     void setCentres(Point c1, Point c2);
     void centresChanged();
@@ -123,6 +125,8 @@ private:
     Point m_circle2;
     Point m_drone;
     double m_radius = 0;
+    int m_radiusLookup = 0;
+    bool m_holdLookups = false;
     bool m_busy = false;
     QVariantMap m_messages;
 };

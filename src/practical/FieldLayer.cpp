@@ -92,6 +92,7 @@ void FieldLayer::setRadius(double r)
         return;
     m_radius = r;
     emit radiusChanged();
+    updateSafeAreas(); // the rings follow the radius that is judged
 }
 
 void FieldLayer::setHOffset(double h)

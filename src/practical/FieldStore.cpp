@@ -46,13 +46,10 @@ QFuture<QJsonObject> FieldStore::requestFields()
 {
     RequestOptions options;
     options.query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("9999"));
-    return thenAlive(m_rest.getInstance(true).get(endpoints::Airfields, options), this, [this](const QJsonObject &body) {
+    return thenAlive(m_rest.getInstance(true).get(endpoints::Airfields, options), this, [this, ticket = m_list.ticket()](const QJsonObject &body) {
         const QJsonObject data = body.value(QLatin1String("data")).toObject();
         const QJsonArray records = data.value(QLatin1String("records")).toArray();
-        if (records != m_list) {
-            m_list = records;
-            emit listChanged();
-        }
+        m_list.set(ticket, records);
         return data;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AccountList.h"
+
 #include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
@@ -26,7 +28,9 @@ public:
 
     explicit FieldStore(RestClient &rest, QObject *parent = nullptr);
 
-    QJsonArray list() const { return m_list; }
+    QJsonArray list() const { return m_list.records(); }
+    // The signed-in account changed: the list empties until it is asked for again.
+    void forgetAccount() { m_list.forgetAccount(); }
     QJsonObject detail() const { return m_detail; }
 
     // `list` := the records of the answer's data (empty when missing); completes with data (or {}).
@@ -51,7 +55,7 @@ signals:
 
 private:
     RestClient &m_rest;
-    QJsonArray m_list;
+    AccountList m_list{[this] { Q_EMIT listChanged(); }};
     QJsonObject m_detail;
 };
 

@@ -44,25 +44,37 @@ int TrainingSession::open(const QVariant &fieldId)
     m_open = true;
     const int opening = ++m_opening;
     m_record = {};
-    m_track.init();
-
-    const QJsonObject detail = m_fields.detail();
-    if (hasId(detail)) {
-        useField(detail);
-    } else {
-        auto loaded = thenAlive(m_fields.getFieldDetail(fieldId), this, [this, opening](const QJsonObject &record) {
-            if (current(opening))
-                useField(record);
-        });
-        onFailedAlive(loaded, this, [this, opening](const ServiceError &e) {
-            if (current(opening) && e.hasMsg())
-                m_toasts.error(e.msg());
-        });
-    }
-
+    m_track.start();
     setRotationLocked(true);
-    m_exam.begin();
+
+    // The field the list handed over, when it is this route's; else it is loaded. The exam is
+    // judged against this field only: until it is here nothing of another field is shown and
+    // no exam runs.
+    const QJsonObject detail = m_fields.detail();
+    if (hasId(detail) && detail.value(QLatin1String("id")).toVariant().toString() == fieldId.toString()) {
+        startWith(detail);
+        return opening;
+    }
+    m_exam.end();
+    m_field.hideWholeField();
+    m_field.setCenter1(std::nullopt);
+    m_field.setCenter2(std::nullopt);
+    auto loaded = thenAlive(m_fields.getFieldDetail(fieldId), this, [this, opening](const QJsonObject &record) {
+        if (current(opening))
+            startWith(record);
+    });
+    onFailedAlive(loaded, this, [this, opening](const ServiceError &e) {
+        if (current(opening))
+            m_toasts.error((e.hasMsg() && !e.msg().isEmpty() ? e.msg() : QStringLiteral("训练场地加载失败"))
+                           + QStringLiteral("，考试未开始"));
+    });
     return opening;
+}
+
+void TrainingSession::startWith(const QJsonObject &record)
+{
+    useField(record);
+    m_exam.begin();
 }
 
 void TrainingSession::close(int opening)
@@ -72,7 +84,8 @@ void TrainingSession::close(int opening)
     m_open = false;
     m_field.hideWholeField();
     setRotationLocked(false);
-    m_exam.end();
+    m_exam.leave();
+    m_track.stop();
 }
 
 void TrainingSession::useField(const QJsonObject &record)

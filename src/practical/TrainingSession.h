@@ -28,7 +28,9 @@ public:
     // The field record placed on the field layer at the last opening; {} until one is.
     QJsonObject fieldRecord() const { return m_record; }
 
-    // The field's loading completes later; the exam starts at once. Returns this opening's number.
+    // The exam starts once the route's field is placed: at once with the field the list handed
+    // over, else when it has loaded; a failed load clears the field, says so and starts no exam.
+    // Returns this opening's number.
     Q_INVOKABLE int open(const QVariant &fieldId);
     // Closes the given opening (0: the current one); a screen that leaves after the next one has
     // opened closes nothing.
@@ -42,6 +44,7 @@ signals:
 
 private:
     void useField(const QJsonObject &record);
+    void startWith(const QJsonObject &record);
     void applyStandards(const QJsonArray &entries);
     void setRotationLocked(bool locked);
     // Whether work begun at this opening may still change the field.

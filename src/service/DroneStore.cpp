@@ -8,8 +8,17 @@
 namespace pelmora {
 
 DroneStore::DroneStore(RestClient &rest, SessionStore &session, QObject *parent)
-    : QObject(parent), m_rest(rest), m_session(session)
+    : QObject(parent), m_rest(rest), m_session(session), m_teacherId(session.teacherId())
 {
+    // Drones belong to the last teacher who signed in: another teacher's list is never shown (a
+    // refused teacher's list stays until someone else signs in).
+    connect(&m_session, &SessionStore::teacherChanged, this, [this] {
+        const QJsonValue id = m_session.teacherId();
+        if (id == m_teacherId || id == QJsonValue(0))
+            return;
+        m_teacherId = id;
+        m_list.forgetAccount();
+    });
 }
 
 QFuture<QJsonObject> DroneStore::getDroneList()
@@ -19,20 +28,17 @@ QFuture<QJsonObject> DroneStore::getDroneList()
     options.headers.insert("Authorization",
                            "Bearer " + (teacherToken.isEmpty() ? m_session.token() : teacherToken).toUtf8());
     const auto reply = m_rest.getInstance(true).get(endpoints::Drones, options);
-    return thenAlive(reply, this, [this](const QJsonObject &body) {
+    return thenAlive(reply, this, [this, ticket = m_list.ticket()](const QJsonObject &body) {
         const QJsonObject data = body.value(QLatin1String("data")).toObject();
         const QJsonArray records = data.value(QLatin1String("records")).toArray();
-        if (records != m_list) {
-            m_list = records;
-            emit listChanged();
-        }
+        m_list.set(ticket, records);
         return data;
     });
 }
 
 QJsonObject DroneStore::selectedDrone(const QString &sn) const
 {
-    for (const QJsonValue &v : m_list) {
+    for (const QJsonValue &v : m_list.records()) {
         const QJsonValue recordSn = v.toObject().value(QLatin1String("sn"));
         if (recordSn.isString() && recordSn.toString() == sn)
             return v.toObject();

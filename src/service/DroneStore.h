@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AccountList.h"
+
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,7 +21,7 @@ class DroneStore : public QObject {
 public:
     DroneStore(RestClient &rest, SessionStore &session, QObject *parent = nullptr);
 
-    QJsonArray list() const { return m_list; }
+    QJsonArray list() const { return m_list.records(); }
 
     // Replaces `list` with the `records` of the answer and completes with its `data` (or {}).
     QFuture<QJsonObject> getDroneList();
@@ -40,7 +42,8 @@ signals:
 private:
     RestClient &m_rest;
     SessionStore &m_session;
-    QJsonArray m_list;
+    AccountList m_list{[this] { Q_EMIT listChanged(); }};
+    QJsonValue m_teacherId;
 };
 
 } // namespace pelmora

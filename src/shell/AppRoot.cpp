@@ -131,6 +131,12 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
     connect(m_windowOps.get(), &WindowOps::firstFrameShownChanged, this, [this] { m_examArchive->openDatabase(); },
             Qt::SingleShotConnection);
     m_pathPlanningStore = std::make_unique<PathPlanningStore>(*m_rest);
+    // Lists never show another account's data: they empty when the account changes, and the
+    // screens showing them ask again.
+    connect(m_session.get(), &SessionStore::userInfoChanged, this, [this] {
+        m_fieldStore->forgetAccount();
+        m_pathPlanningStore->forgetAccount();
+    });
     m_planningRun = std::make_unique<PlanningRun>(*m_clock, *m_pathPlanningStore, *m_commonStore, *m_session, *m_toasts,
                                                   *m_sharedValues, [] { return QDateTime::currentMSecsSinceEpoch(); });
     m_recordStore = std::make_unique<RecordStore>(*m_rest);
@@ -255,7 +261,7 @@ void AppRoot::runStartOptions(const StartOptions &options)
 {
     if (options.isEmpty())
         return;
-    m_startActions = std::make_unique<StartActions>(*m_session, *m_authStore, *m_droneStore, *m_droneLink, *m_router,
+    m_startActions = std::make_unique<StartActions>(*m_clock, *m_session, *m_authStore, *m_droneStore, *m_droneLink, *m_router,
                                                     *m_toasts);
     m_startActions->run(options);
 }

@@ -24,19 +24,24 @@ void StartOptions::addTo(QCommandLineParser &parser)
                                             "when nobody is)."),
                       QStringLiteral("SN")});
     parser.addOption({kRoute, QStringLiteral("Open PATH after start-up and sign-in, for example "
-                                             "/edu/praxis-flight/1/train."),
+                                             "/edu/praxis-flight/1/train. Given more than once, the routes are "
+                                             "visited in order, each after the previous screen has settled."),
                       QStringLiteral("PATH")});
 }
 
 StartOptions StartOptions::from(const QCommandLineParser &parser)
 {
-    return {parser.value(kLink).trimmed(), parser.value(kRoute).trimmed()};
+    QStringList routes;
+    for (const QString &route : parser.values(kRoute))
+        if (!route.trimmed().isEmpty())
+            routes << route.trimmed();
+    return {parser.value(kLink).trimmed(), routes};
 }
 
-StartActions::StartActions(SessionStore &session, AuthStore &auth, DroneStore &drones, DroneLinkStore &link,
-                           Router &router, Toasts &toasts, QObject *parent)
+StartActions::StartActions(Clock &clock, SessionStore &session, AuthStore &auth, DroneStore &drones,
+                           DroneLinkStore &link, Router &router, Toasts &toasts, QObject *parent)
     : QObject(parent), m_session(session), m_auth(auth), m_drones(drones), m_link(link), m_router(router),
-      m_toasts(toasts)
+      m_toasts(toasts), m_clock(clock)
 {
     // Queued: a sign-in saves the token first and the profile and teacher snapshot after it.
     connect(&m_session, &SessionStore::isValidChanged, this, &StartActions::actWhenSignedIn, Qt::QueuedConnection);
@@ -45,11 +50,15 @@ StartActions::StartActions(SessionStore &session, AuthStore &auth, DroneStore &d
 void StartActions::run(const StartOptions &options)
 {
     m_pending = options;
-    // An unknown route is told at once rather than after the sign-in; a scratch router keeps this one still.
-    if (!m_pending.route.isEmpty() && !Router().navigate(m_pending.route)) {
-        m_toasts.error(QStringLiteral("无法打开页面 %1：没有这个页面").arg(m_pending.route), kToastMs, true);
-        m_pending.route.clear();
-    }
+    // An unknown route is told at once rather than after the sign-in, and left out of the visits; a
+    // scratch router keeps this one still.
+    m_pending.routes.removeAll(QString());
+    m_pending.routes.removeIf([this](const QString &route) {
+        if (Router().navigate(route))
+            return false;
+        m_toasts.error(QStringLiteral("无法打开页面 %1：没有这个页面").arg(route), kToastMs, true);
+        return true;
+    });
     actWhenSignedIn();
 }
 
@@ -63,16 +72,19 @@ void StartActions::actWhenSignedIn()
         return;
     }
     const StartOptions options = std::exchange(m_pending, {});
-    if (!options.route.isEmpty())
-        openRoute(options.route);
+    m_routesLeft = options.routes;
+    openNextRoute();
     if (!options.linkSn.isEmpty())
         linkDrone(options.linkSn);
 }
 
-void StartActions::openRoute(const QString &path)
+void StartActions::openNextRoute()
 {
-    if (!m_router.navigate(path))
-        m_toasts.error(QStringLiteral("无法打开页面 %1：没有这个页面").arg(path), kToastMs, true);
+    if (m_routesLeft.isEmpty())
+        return;
+    m_router.navigate(m_routesLeft.takeFirst());
+    if (!m_routesLeft.isEmpty())
+        m_settling = m_clock.after(SettleMs, [this] { openNextRoute(); });
 }
 
 // Links only a drone of the teacher's list that is online, so a mistyped serial is told as such.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 
@@ -14,11 +17,12 @@ class Router;
 class SessionStore;
 class Toasts;
 
-// What the station is told to do once started: link a drone (--link SN), open a route (--route PATH).
+// What the station is told to do once started: link a drone (--link SN), open routes (--route PATH,
+// given once or more: the routes are visited in order).
 struct StartOptions {
     QString linkSn;
-    QString route;
-    bool isEmpty() const { return linkSn.isEmpty() && route.isEmpty(); }
+    QStringList routes;
+    bool isEmpty() const { return linkSn.isEmpty() && routes.isEmpty(); }
 
     // The options on the command line, for --help and for reading them back.
     static void addTo(QCommandLineParser &parser);
@@ -26,21 +30,25 @@ struct StartOptions {
 };
 
 // Carries out the start options once someone is signed in. With nobody signed in it opens the QR
-// sign-in first and acts after a sign-in succeeds. An unknown route or serial is told in a toast and
-// changes nothing else, so the station stays usable.
+// sign-in first and acts after a sign-in succeeds. Several routes are visited one after the other,
+// each once the previous screen has settled (SettleMs), as a user would click through them. An
+// unknown route or serial is told in a toast and changes nothing else, so the station stays usable.
 class StartActions : public QObject {
     Q_OBJECT
 public:
-    StartActions(SessionStore &session, AuthStore &auth, DroneStore &drones, DroneLinkStore &link, Router &router,
-                 Toasts &toasts, QObject *parent = nullptr);
+    // Time a screen is given to open (its entry animation and first requests) before the next route.
+    static constexpr int SettleMs = 2000;
+
+    StartActions(Clock &clock, SessionStore &session, AuthStore &auth, DroneStore &drones, DroneLinkStore &link,
+                 Router &router, Toasts &toasts, QObject *parent = nullptr);
 
     void run(const StartOptions &options);
-    // True while options wait for a sign-in or for the drone list.
-    bool isPending() const { return !m_pending.isEmpty() || m_checkingDrone; }
+    // True while options wait for a sign-in, for the drone list or to visit their next route.
+    bool isPending() const { return !m_pending.isEmpty() || m_checkingDrone || !m_routesLeft.isEmpty(); }
 
 private:
     void actWhenSignedIn();
-    void openRoute(const QString &path);
+    void openNextRoute();
     void linkDrone(const QString &sn);
 
     SessionStore &m_session;
@@ -49,7 +57,10 @@ private:
     DroneLinkStore &m_link;
     Router &m_router;
     Toasts &m_toasts;
+    Clock &m_clock;
     StartOptions m_pending;
+    QStringList m_routesLeft;
+    TimerHandle m_settling;
     bool m_checkingDrone = false;
 };
 

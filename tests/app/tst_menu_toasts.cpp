@@ -74,6 +74,25 @@ private slots:
         QCOMPARE(router.currentPath(), QStringLiteral("/"));
     }
 
+    // Every toast also reaches the log (category pelmora.ui), with its kind and text as shown.
+    void toastsReachTheLog()
+    {
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (type == QtInfoMsg && QByteArray(context.category) == "pelmora.ui")
+                    logged << text;
+            });
+        ManualClock clock;
+        Toasts toasts(clock);
+        toasts.error(QStringLiteral("无人机 <b>A</b> 未连接"));
+        toasts.success(QStringLiteral("删除成功"));
+        toasts.success(QStringLiteral("删除成功")); // still shown: one toast, logged once
+        qInstallMessageHandler(previous);
+        QCOMPARE(logged, QStringList({"toast error 无人机 <b>A</b> 未连接", "toast success 删除成功"}));
+    }
+
     void aRepeatedMessageStaysOneToastAndRestartsItsTime()
     {
         ManualClock clock;

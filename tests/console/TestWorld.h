@@ -2,6 +2,7 @@
 
 #include "app/MainMenu.h"
 #include "app/ManualClock.h"
+#include "app/RouteTable.h"
 #include "app/Router.h"
 #include "app/Toasts.h"
 #include "app/UiBus.h"
@@ -33,6 +34,8 @@ class TestWorld : public QObject {
     Q_PROPERTY(pelmora::MainMenu *menu READ menuObject CONSTANT)
     Q_PROPERTY(pelmora::WindowOps *windowOps READ windowOpsObject CONSTANT)
     Q_PROPERTY(pelmora::Stores *stores READ storesObject CONSTANT)
+    // Every path of the route table, its ":id" filled with 1.
+    Q_PROPERTY(QStringList routePaths READ routePaths CONSTANT)
 public:
     TestWorld()
         : toasts(clock),
@@ -60,6 +63,13 @@ public:
     MainMenu *menuObject() { return &menu; }
     WindowOps *windowOpsObject() { return &shell; }
     Stores *storesObject() { return &stores; }
+    static QStringList routePaths()
+    {
+        QStringList paths;
+        for (const Route &route : routeTable())
+            paths << QString(route.path).replace(QStringLiteral(":id"), QStringLiteral("1"));
+        return paths;
+    }
 
     Q_INVOKABLE void advance(int ms) { clock.advance(ms); }
 

@@ -72,6 +72,20 @@ Item {
             compare(TestWorld.toasts.items.length, 0)
         }
 
+        // A message from the service is drawn as the text it is: markup in it is neither rendered
+        // nor fetched.
+        function test_hostileMessageIsShownAsText() {
+            const holder = createTemporaryObject(toastsComponent, root)
+            const hostile = "<img src='http://127.0.0.1:9/x.png'><b>失败</b>"
+            TestWorld.toasts.error(hostile, 10000)
+            const label = findChild(holder, "toastText")
+            compare(label.text, hostile)
+            compare(label.textFormat, Text.PlainText)
+            verify(label.implicitWidth > 200) // the tags themselves take their room
+            for (const item of TestWorld.toasts.items.slice())
+                TestWorld.toasts.close(item.id)
+        }
+
         // Toasts stack 50 px below the top unless they ask for another distance (the drawing tools: 150).
         function test_toastsStackAtTheirDistanceFromTheTop() {
             const holder = createTemporaryObject(toastsComponent, root)

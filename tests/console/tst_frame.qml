@@ -123,6 +123,75 @@ Item {
             verify(!tabs[0].active)
         }
 
+        // The screen loaders of the frame, each with whether it sits in a panel that is leaving.
+        function screenLoaders(item, inLeaving, out) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                const leaving = inLeaving || child.leavingRoute === true
+                if (["defaultView", "rightSidePanel", "sectionPage"].indexOf(child.objectName) >= 0)
+                    out.push({ "loader": child, "leaving": leaving })
+                screenLoaders(child, leaving, out)
+            }
+            return out
+        }
+        // What the current route shows, each screen exactly once, while the panels of earlier
+        // visits may still be leaving; nothing that leaves builds a screen of this visit. Returns
+        // the screens' items by url.
+        function checkOneOfEach(frame) {
+            const router = TestWorld.router
+            const wanted = [router.screenUrl(router.defaultView), router.screenUrl(router.rightView)]
+            if (router.rightPanel !== "")
+                wanted.push(router.componentUrl(router.rightPanel))
+            const loaders = screenLoaders(frame, false, [])
+            for (const l of loaders.filter(l => l.leaving))
+                verify(!l.loader._shown || l.loader._shown.visit !== router.visit,
+                       router.currentPath + ": a leaving panel built " + l.loader.source)
+            const current = loaders.filter(l => !l.leaving).map(l => l.loader)
+            const items = {}
+            for (const url of wanted.filter(u => u.toString() !== "")) {
+                const showing = current.filter(l => l.source.toString() === url.toString())
+                compare(showing.length, 1, router.currentPath + " shows " + url + " " + showing.length + " times")
+                items[url] = showing[0].item
+            }
+            return items
+        }
+        // The path of the list a user opens a route from: the nearest shorter path with a route.
+        function listOf(path) {
+            const segments = path.split("/").filter(s => s !== "")
+            while (segments.length > 1) {
+                segments.pop()
+                const shorter = "/" + segments.join("/")
+                if (TestWorld.routePaths.indexOf(shorter) >= 0)
+                    return shorter
+            }
+            return "/"
+        }
+
+        // Every route, reached as a user reaches it (its list, then the route, back, and the route
+        // again): each of its screens is built once for each visit, never also by a panel that
+        // is leaving, and a new visit builds it anew.
+        function test_oneScreenPerVisit_data() {
+            return TestWorld.routePaths.map(p => ({ tag: p, path: p }))
+        }
+        function test_oneScreenPerVisit(data) {
+            const f = createTemporaryObject(frameComponent, root)
+            const router = TestWorld.router
+            verify(router.navigate(listOf(data.path)))
+            checkOneOfEach(f)
+            verify(router.navigate(data.path))
+            const first = checkOneOfEach(f)
+            router.back()
+            checkOneOfEach(f)
+            verify(router.navigate(data.path))
+            const again = checkOneOfEach(f)
+            for (const url in first)
+                if (url.indexOf("Panel.qml") < 0 && data.path !== "/")
+                    verify(again[url] !== first[url], url + " is built anew at a new visit")
+            // Another route of the same list, then this one once more.
+            verify(router.navigate("/"))
+            checkOneOfEach(f)
+        }
+
         function test_qrDialog() {
             const holder = createTemporaryObject(qrComponent, root)
             verify(!holder.qr.visible)

@@ -272,7 +272,33 @@ private slots:
         QVERIFY(!w.training.isBusy());
     }
 
-    void lossWithoutPositionAsksToRetry()
+    // The link dropping mid-attempt ends it, said so, with the map back; once the link is back the
+    // teacher starts again. Until an attempt ends no second loss can be sent for it.
+    void attemptEndsWhenTheLinkDrops()
+    {
+        ReturnWorld w;
+        w.open();
+        w.lose();
+        w.training.simulateLoss(); // accepted, the start prompt not yet here: nothing more is sent
+        QCOMPARE(w.posts(), 1);
+        w.prompt("return_start_hints");
+        QVERIFY(w.training.isReturning());
+        w.toastTexts.clear();
+        w.sockets.last()->drop(1006);
+        QVERIFY(!w.training.isLost());
+        QVERIFY(!w.training.isReturning());
+        QVERIFY(!w.training.track()->isRecording());
+        QCOMPARE(w.toastTexts, QStringList{"warning:无人机连接已断开，本次应急返航训练已结束，请连接后重新开始"});
+        w.service.clock.advance(60000); // the link gives up
+        w.connectLink();
+        w.home();
+        w.at(0, 70);
+        w.training.simulateLoss();
+        QCOMPARE(w.posts(), 2);
+    }
+
+    // Without a position (or a home) the distance is unknown: the loss is refused as too close.
+    void lossWithoutPositionIsTooClose()
     {
         ReturnWorld w;
         w.open();
@@ -483,7 +509,7 @@ private slots:
         QTest::newRow("reappearance") << "reappear";
         QTest::newRow("error point") << "error";
         QTest::newRow("leaving") << "close";
-        QTest::newRow("link drops, then leaving") << "drop";
+        QTest::newRow("link drops") << "drop";
         QTest::newRow("reopened") << "reopen";
     }
     void backdropGoesOnEveryWayOut()
@@ -503,9 +529,6 @@ private slots:
             w.training.close();
         } else if (way == "drop") {
             w.sockets.last()->drop(1006);
-            w.service.clock.advance(60000);
-            QVERIFY(w.training.isLost()); // a silent link alone changes nothing
-            w.training.close();
         } else if (way == "reopen") {
             w.training.open();
         } else {

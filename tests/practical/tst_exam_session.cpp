@@ -45,8 +45,11 @@ private slots:
         session.end();
         w.hold(0, 0, 0, 0, 3000); // landed again
 
+        QVERIFY(!w.progress.voicePrompt().isEmpty());
         w.prompts.clear();
         session.begin();
+        // The last exam's prompt is not shown as this one's.
+        QCOMPARE(w.progress.voicePrompt(), w.prompts.isEmpty() ? QString() : w.prompts.last().text);
         session.begin(); // opening twice still makes one exam
         w.takeOffIntoSpin();
         w.spin();

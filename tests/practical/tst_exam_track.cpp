@@ -31,8 +31,8 @@ private slots:
         w.progress.updateStage(stage);
         w.position(1, 2, 3);
         QCOMPARE(track.spinPoints().size(), 0); // nothing before the first opening
-        track.init();
-        track.init();
+        track.start();
+        track.start();
         for (int i = 0; i < 3; ++i)
             w.position(1, 2, 3 + i);
         QCOMPARE(track.spinPoints().size(), spin);
@@ -51,7 +51,7 @@ private slots:
     {
         ExamWorld w(5, true, false);
         ExamTrack track(w.link, w.progress);
-        track.init();
+        track.start();
         w.progress.updateStage(QStringLiteral("8字飞行"));
         w.position(0, 0, 8);
         w.progress.updateStage(QStringLiteral("自旋"));
@@ -90,11 +90,38 @@ private slots:
         QCOMPARE(heldAtReset.size(), 1);
         QVERIFY(heldAtReset[0] > 0);
         QCOMPARE(w.track.figureEightPoints().size(), figureEightPositions - heldAtReset[0]);
+        // Leaving the screen stops recording: later flights (an emergency-return drill) stay off it.
         w.training.close();
+        QCOMPARE(w.progress.stage(), QStringLiteral("空闲中"));
         const qsizetype spin = w.track.spinPoints().size();
         w.progress.updateStage(QStringLiteral("自旋"));
         w.position(0, 0, 2);
-        QCOMPARE(w.track.spinPoints().size(), spin + 1); // recording outlives the screen
+        QCOMPARE(w.track.spinPoints().size(), spin);
+        QVERIFY(!w.track.isRecording());
+    }
+
+    // Two students one after the other on the same screen: the second exam's track holds only
+    // the second flight; opening the screen again starts empty too.
+    void eachExamHasItsOwnTrack()
+    {
+        TrainingWorld w;
+        w.fields.updateFieldDetail(w.record());
+        w.training.open(1);
+        w.takeOffIntoSpin();
+        w.spin();
+        QVERIFY(!w.track.spinPoints().isEmpty());
+        w.progress.updateStage(QStringLiteral("空闲中")); // the first exam ends
+        const QVariantList first = w.track.track();
+        QVERIFY(!first.isEmpty()); // still shown until the next exam begins
+        w.progress.updateStage(QStringLiteral("悬停")); // the next student takes off
+        QVERIFY(w.track.track().isEmpty());
+        w.progress.updateStage(QStringLiteral("自旋"));
+        w.position(0, 0, 2);
+        QCOMPARE(w.track.spinPoints().size(), 1);
+        w.training.close();
+        w.training.open(1);
+        QVERIFY(w.track.track().isEmpty());
+        QVERIFY(w.track.isRecording());
     }
 };
 

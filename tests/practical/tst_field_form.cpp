@@ -117,39 +117,63 @@ private slots:
         QCOMPARE(FieldForm::radiusFrom(standards), radius);
     }
 
-    void openLoadsTheStandardThenTheRecord()
+    // The radius is the one of the grades shown: an edited record's own grades at opening, and
+    // again whenever a grade changes (the service's radii differ by licence grade); only the
+    // answer for the grades shown counts.
+    void radiusFollowsTheFormsGrades()
     {
         FormWorld w;
         w.common.getEnvGradeList();
-        w.pending("/train/v1/envs")->respond(200, QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 11}, {"gradeName", "一级"}}}}});
+        w.pending("/train/v1/envs")->respond(200, QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 11}, {"gradeName", "一级"}},
+                                                                                 QJsonObject{{"id", 12}, {"gradeName", "二级"}}}}});
         w.common.getLicGradeList();
         w.pending("/user/licenseGrades")
-            ->respond(200, QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "视距内"}}, QJsonObject{{"id", 2}, {"name", "超视距"}}}}});
+            ->respond(200, QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "视距内"}}, QJsonObject{{"id", 2}, {"name", "超视距"}},
+                                                          QJsonObject{{"id", 3}, {"name", "教员"}}}}});
         const geo::LngLat c1wgs = geo::gcj02ToWgs84(kOrigin);
-        const geo::LngLat c2wgs = geo::gcj02ToWgs84(east(6));
+        const geo::LngLat c2wgs = geo::gcj02ToWgs84(east(12));
         w.fields.updateFieldDetail({{"id", 5}, {"name", "一号场"}, {"envGradeId", 12}, {"licenseGradeId", 1},
                                     {"circle1Lng", c1wgs.lng}, {"circle1Lat", c1wgs.lat},
                                     {"circle2Lng", c2wgs.lng}, {"circle2Lat", c2wgs.lat}, {"imageUrl", "old.jpg"}});
         QSignalSpy framed(&w.layer, &FieldLayer::adjustMapRequested);
+        const auto answer = [&w](FakeReply *r, double radius) {
+            r->respond(200, QJsonObject{{"data", QJsonObject{{"records", QJsonArray{QJsonObject{{"value", QString::number(radius)}}}}}}});
+        };
 
         w.form.open(true);
-        QCOMPARE(w.form.envGradeId(), QVariant(11));
-        QCOMPARE(w.form.licenseGradeId(), QVariant(2));
-        FakeReply *r = w.pending("/train/v1/exams");
-        QCOMPARE(r->query("envGrade"), QStringLiteral("一级"));
-        QCOMPARE(r->query("licenseId"), QStringLiteral("2"));
-        QCOMPARE(r->query("name"), QStringLiteral("8字圆圈半径"));
-        r->respond(200, QJsonObject{{"data", QJsonObject{{"records", QJsonArray{QJsonObject{{"value", "3"}}}}}}});
-
-        QCOMPARE(w.form.radius(), 3.0);
-        QCOMPARE(w.layer.radius(), 3.0);
         QCOMPARE(w.form.name(), QStringLiteral("一号场"));
         QCOMPARE(w.form.envGradeId().toInt(), 12);
+        QCOMPARE(w.form.licenseGradeId().toInt(), 1);
         QVERIFY(w.form.imageUrl().isEmpty());
+        // One look-up for the record's grades (the one before it, for the grade lists' defaults,
+        // no longer counts).
+        QList<FakeReply *> asked = w.network.pending("/train/v1/exams");
+        QCOMPARE(asked.size(), 2);
+        FakeReply *r = asked.last();
+        QCOMPARE(r->query("envGrade"), QStringLiteral("二级"));
+        QCOMPARE(r->query("licenseId"), QStringLiteral("1"));
+        QCOMPARE(r->query("name"), QStringLiteral("8字圆圈半径"));
+        answer(r, 6);
+        answer(asked.first(), 5);
+        QCOMPARE(w.form.radius(), 6.0);
+        QCOMPARE(w.layer.radius(), 6.0);
         QVERIFY(w.layer.circleTrack1Visible() && w.layer.circleTrack2Visible());
         QVERIFY(geo::distanceKm(*w.layer.center1(), kOrigin) * 1000 < 0.01);
-        QCOMPARE(framed.size(), 1);
-        QVERIFY(w.shown.isEmpty());
+        QVERIFY(framed.size() >= 1);
+        QVERIFY(w.shown.isEmpty()); // the saved field fits its own grade's distance
+
+        // Another grade, then a third before the first answer: the last grade's radius is taken
+        // whatever order the answers come in, and the centres are checked against it.
+        w.form.setLicenseGradeId(2);
+        w.form.setLicenseGradeId(3);
+        const QList<FakeReply *> lookups = w.network.pending("/train/v1/exams");
+        QCOMPARE(lookups.size(), 2);
+        QCOMPARE(lookups[1]->query("licenseId"), QStringLiteral("3"));
+        answer(lookups[1], 4);
+        answer(lookups[0], 5);
+        QCOMPARE(w.form.radius(), 4.0);
+        QCOMPARE(w.layer.radius(), 4.0);
+        QCOMPARE(w.shown, QStringList{"error:两圆心距离应该是8米"});
     }
 
     void gradesArrivingLateFillTheDefaults()
@@ -238,7 +262,8 @@ private slots:
         QVERIFY(!w.form.validate());
         QCOMPARE(w.form.messages(), (QVariantMap{{missing, message}}));
         w.form.submit(jpegDataUrl(10, 10), false);
-        QVERIFY(w.network.pending().isEmpty());
+        QVERIFY(w.network.pending("/train/v1/files/upload").isEmpty());
+        QVERIFY(w.network.pending("/train/v1/airfields").isEmpty());
     }
 
     void nameIsCheckedOnLeaving()

@@ -83,8 +83,12 @@ void TstFieldLayer::tolerancesAndBucket()
     QCOMPARE(rings.at(0).size(), 65);
     QVERIFY(qAbs(metres(rings.at(0).first(), *field.center2()) - 6) < 0.01);
     QVERIFY(qAbs(metres(rings.at(1).first(), *field.center2()) - 4) < 0.01);
-    field.setRadius(6); // a radius change alone does not redraw the rings
-    QVERIFY(qAbs(metres(field.safeAreaRings(2).at(0).first(), *field.center2()) - 6) < 0.01);
+    // A radius change alone redraws the rings at the radius that is judged.
+    QSignalSpy redrawn(&field, &FieldLayer::safeAreasChanged);
+    field.setRadius(6);
+    QCOMPARE(redrawn.count(), 1);
+    QVERIFY(qAbs(metres(field.safeAreaRings(2).at(0).first(), *field.center2()) - 7) < 0.01);
+    QVERIFY(qAbs(metres(field.safeAreaRings(2).at(1).first(), *field.center2()) - 5) < 0.01);
     field.setMidHOffset(1.5);
     QCOMPARE(field.centerBucket().value("radius").toDouble(), 1.5);
     QCOMPARE(field.centerBucket().value("lng").toDouble(), field.mid()->lng);

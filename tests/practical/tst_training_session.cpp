@@ -36,7 +36,7 @@ private slots:
 
         w.fields.updateFieldDetail(w.record());
         w.training.open(1);
-        QCOMPARE(log, (QStringList{"track", "center1", "center2", "rotationLock", "exam"}));
+        QCOMPARE(log, (QStringList{"track", "rotationLock", "center1", "center2", "exam"}));
         QVERIFY(w.training.isRotationLocked());
         QVERIFY(w.session.isRunning());
         QCOMPARE(w.service.network.count("/train/v1/airfields/1"), 0); // the detail was used
@@ -64,11 +64,11 @@ private slots:
 
         log.clear();
         w.training.close();
-        QCOMPARE(log, (QStringList{"wholeField", "rotationLock", "exam"}));
+        QCOMPARE(log, (QStringList{"wholeField", "rotationLock", "exam", "track"}));
         QVERIFY(!w.field.wholeFieldVisible());
         QVERIFY(!w.training.isRotationLocked());
         QVERIFY(!w.session.isRunning());
-        QVERIFY(w.track.isRecording()); // the track records on
+        QVERIFY(!w.track.isRecording()); // nothing flown after leaving joins the exam's track
     }
 
     void standardsApplyOnlyWhenBothSucceed_data()
@@ -110,11 +110,13 @@ private slots:
     void fieldLoadedWhenDetailIsEmpty()
     {
         TrainingWorld w;
-        w.field.setCenter1(std::nullopt);
+        w.fields.updateFieldDetail(w.record(1)); // another field's detail is not this route's
         w.training.open(7);
-        QVERIFY(w.session.isRunning());
+        QVERIFY(!w.session.isRunning()); // not before the field is here
+        QVERIFY(!w.field.center1().has_value());
         w.pending("/train/v1/airfields/7")->respond(200, QJsonObject{{"data", w.record(7)}});
         QVERIFY(w.field.center1().has_value());
+        QVERIFY(w.session.isRunning());
         QCOMPARE(w.standardsRequests().size(), 2);
     }
 
@@ -122,16 +124,18 @@ private slots:
     {
         QTest::addColumn<bool>("withMsg");
         QTest::addColumn<QStringList>("toasts");
-        QTest::newRow("service message") << true << QStringList{"error:场地不存在"};
-        QTest::newRow("transport failure") << false << QStringList{};
+        QTest::newRow("service message") << true << QStringList{"error:场地不存在，考试未开始"};
+        QTest::newRow("transport failure") << false << QStringList{"error:训练场地加载失败，考试未开始"};
     }
     void failedFieldLoad()
     {
         QFETCH(bool, withMsg);
         QFETCH(QStringList, toasts);
         TrainingWorld w;
-        w.field.setCenter1(std::nullopt);
-        w.field.setCenter2(std::nullopt);
+        // The previous field, drawn and with its exam: neither stays for a field that fails to load.
+        w.fields.updateFieldDetail(w.record());
+        w.training.open(1);
+        w.fields.updateFieldDetail({});
         w.training.open(7);
         auto *r = w.pending("/train/v1/airfields/7");
         QVERIFY(r);
@@ -144,10 +148,9 @@ private slots:
         for (const QVariant &t : w.toasts.items())
             shown << t.toMap().value("kind").toString() + ':' + t.toMap().value("text").toString();
         QCOMPARE(shown, toasts);
-        QVERIFY(!w.field.center1().has_value()); // nothing drawn
-        QVERIFY(w.standardsRequests().isEmpty());
-        QVERIFY(w.session.isRunning()); // the exam starts all the same
-        QCOMPARE(w.progress.stage(), QStringLiteral("空闲中"));
+        QVERIFY(!w.field.center1().has_value() && !w.field.center2().has_value()); // nothing drawn
+        QVERIFY(!w.field.wholeFieldVisible());
+        QVERIFY(!w.session.isRunning()); // and no exam judged against another field
     }
 
     void lateAnswersAfterClosingChangeNothing()
@@ -193,7 +196,7 @@ private slots:
         w.takeOffIntoSpin();
         QCOMPARE(w.progress.stage(), QStringLiteral("自旋"));
         w.training.close();
-        QCOMPARE(w.progress.stage(), QStringLiteral("自旋")); // kept until a new exam says otherwise
+        QCOMPARE(w.progress.stage(), QStringLiteral("空闲中")); // nothing of the left exam stays shown
         w.training.open(1);
         QCOMPARE(w.progress.stage(), QStringLiteral("空闲中"));
         QVERIFY(w.training.isRotationLocked());

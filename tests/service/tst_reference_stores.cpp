@@ -69,6 +69,25 @@ private slots:
         QCOMPARE(w.pending(kDrones)->header("Authorization"), "Bearer " + w.session.token().toUtf8());
     }
 
+    // Another teacher signing in never sees the previous teacher's drones, not even from an answer
+    // that was still on its way.
+    void anotherTeacherNeverSeesTheDrones()
+    {
+        StoresWorld w;
+        w.signIn("teacher", kTeacher);
+        w.drones.loadDrones();
+        w.pending(kDrones)->respond(200, page(kTwoDrones));
+        w.drones.loadDrones(); // still on its way when the next teacher signs in
+        w.signIn("teacher2", QJsonObject{{"user", QJsonObject{{"id", 8}, {"roles", QJsonArray{}}}}});
+        QCOMPARE(w.drones.list(), QJsonArray());
+        w.pending(kDrones)->respond(200, page(kTwoDrones));
+        QCOMPARE(w.drones.list(), QJsonArray());
+        w.drones.loadDrones();
+        const QJsonArray theirs{QJsonObject{{"id", 3}, {"sn", "PLM3"}}};
+        w.pending(kDrones)->respond(200, page(theirs));
+        QCOMPARE(w.drones.list(), theirs);
+    }
+
     void unauthorizedClearsSnapshotButKeepsList_data()
     {
         QTest::addColumn<bool>("localRefusal");

@@ -49,7 +49,7 @@ struct Station {
     DroneLinkStore link{clock, WebSocketLinkSocket::factory()};
     Router router;
     Toasts toasts{clock};
-    StartActions actions{session, auth, drones, link, router, toasts};
+    StartActions actions{clock, session, auth, drones, link, router, toasts};
 
     explicit Station(const QUrl &base) : rest(network, session, clock, base)
     {
@@ -133,10 +133,10 @@ private slots:
     {
         QCommandLineParser parser;
         StartOptions::addTo(parser);
-        QVERIFY(parser.parse({"pelmora", "--link", kDrone, "--route", kRoute}));
+        QVERIFY(parser.parse({"pelmora", "--link", kDrone, "--route", "/edu/praxis-flight", "--route", kRoute}));
         const StartOptions options = StartOptions::from(parser);
         QCOMPARE(options.linkSn, kDrone);
-        QCOMPARE(options.route, kRoute);
+        QCOMPARE(options.routes, QStringList({"/edu/praxis-flight", kRoute}));
         QVERIFY(StartOptions{}.isEmpty());
     }
 
@@ -144,16 +144,36 @@ private slots:
     {
         Station s(m_sim->baseUrl());
         QVERIFY(s.signIn(m_sim->baseUrl()));
-        s.actions.run({kDrone, kRoute});
+        s.actions.run({kDrone, {kRoute}});
         QCOMPARE(s.router.currentPath(), kRoute);
         QVERIFY(s.waitLinked());
         QVERIFY(!s.auth.isOpen());
     }
 
+    // Routes given more than once are visited in order, each once the previous screen has settled,
+    // so that a screen is reached the way a user reaches it, from its list.
+    void severalRoutesAreVisitedInOrder()
+    {
+        Station s(m_sim->baseUrl());
+        QVERIFY(s.signIn(m_sim->baseUrl()));
+        QStringList visited;
+        connect(&s.router, &Router::routeChanged, this, [&] { visited << s.router.currentPath(); });
+        s.actions.run({{}, {"/edu/praxis-flight", kRoute, "/edu/gcs-planning"}});
+        QCOMPARE(visited, QStringList{"/edu/praxis-flight"});
+        s.clock.advance(StartActions::SettleMs - 1);
+        QCOMPARE(visited.size(), 1);
+        s.clock.advance(1);
+        QCOMPARE(visited, QStringList({"/edu/praxis-flight", kRoute}));
+        QVERIFY(s.actions.isPending());
+        s.clock.advance(StartActions::SettleMs);
+        QCOMPARE(visited, QStringList({"/edu/praxis-flight", kRoute, "/edu/gcs-planning"}));
+        QVERIFY(!s.actions.isPending());
+    }
+
     void nobodySignedInOpensTheQrSignInFirst()
     {
         Station s(m_sim->baseUrl());
-        s.actions.run({kDrone, kRoute});
+        s.actions.run({kDrone, {kRoute}});
         QVERIFY(s.auth.isOpen());
         QCOMPARE(s.router.currentPath(), QStringLiteral("/"));
         QVERIFY(!s.link.isConnecting() && !s.link.isConnected());
@@ -180,7 +200,7 @@ private slots:
         QFETCH(QString, toast);
         Station s(m_sim->baseUrl());
         QVERIFY(s.signIn(m_sim->baseUrl()));
-        s.actions.run({sn, route});
+        s.actions.run({sn, {route}});
         QVERIFY(s.waitSettled());
         QCOMPARE(s.toastTexts().filter(toast).size(), 1);
         QCOMPARE(s.router.currentPath(), QStringLiteral("/"));
@@ -212,7 +232,7 @@ private slots:
     void unknownRouteIsToldBeforeSignIn()
     {
         Station s(m_sim->baseUrl());
-        s.actions.run({kDrone, QStringLiteral("/nowhere")});
+        s.actions.run({kDrone, {QStringLiteral("/nowhere")}});
         QCOMPARE(s.toastTexts(), QStringList{QStringLiteral("无法打开页面 /nowhere：没有这个页面")});
         QVERIFY(s.auth.isOpen());
         QVERIFY(s.scanAndPoll(m_sim->baseUrl()));

@@ -2,6 +2,7 @@
 #include "app/Router.h"
 #include "app/UiBus.h"
 #include "shell/AppRoot.h"
+#include "shell/StartActions.h"
 #include "link/DroneLinkStore.h"
 #include "service/SessionStore.h"
 
@@ -22,8 +23,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the station offscreen at a route and writes a PNG."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("route"), QStringLiteral("Route path to show."), QStringLiteral("path"),
-                      QStringLiteral("/")});
+    parser.addOption({QStringLiteral("route"),
+                      QStringLiteral("Route path to show. Given more than once, the routes are visited in order, "
+                                     "each after the previous screen has settled, as a user clicks through them."),
+                      QStringLiteral("path"), QStringLiteral("/")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"),
                       QStringLiteral("snap.png")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
@@ -51,10 +54,16 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(root.engine().rootObjects().first());
     window->showNormal();
     window->resize(windowSize.isValid() ? windowSize : QSize(1280, 900));
-    if (!root.router().navigate(parser.value(QStringLiteral("route")))) {
-        std::fprintf(stderr, "snap: unknown route %s\n", qPrintable(parser.value(QStringLiteral("route"))));
-        return 1;
+    QStringList routes = parser.values(QStringLiteral("route"));
+    if (routes.isEmpty())
+        routes << QStringLiteral("/");
+    for (const QString &route : routes) {
+        if (!pelmora::Router().navigate(route)) {
+            std::fprintf(stderr, "snap: unknown route %s\n", qPrintable(route));
+            return 1;
+        }
     }
+    root.router().navigate(routes.takeFirst());
     for (const QString &event : parser.values(QStringLiteral("emit"))) {
         const QString name = event.section(QLatin1Char('='), 0, 0);
         const QString value = event.section(QLatin1Char('='), 1);
@@ -77,8 +86,16 @@ int main(int argc, char *argv[])
         });
     }
 
+    // The other routes one after the other, each once the previous screen has settled; the shot
+    // is taken when the last one has.
+    const int settleMs = parser.value(QStringLiteral("settle")).toInt();
+    const int routesMs = int(routes.size()) * pelmora::StartActions::SettleMs;
+    for (qsizetype i = 0; i < routes.size(); ++i)
+        QTimer::singleShot(int(i + 1) * pelmora::StartActions::SettleMs, &app,
+                           [&root, route = routes[i]] { root.router().navigate(route); });
+
     const QString out = parser.value(QStringLiteral("out"));
-    QTimer::singleShot(parser.value(QStringLiteral("settle")).toInt(), &app, [&] {
+    QTimer::singleShot(routesMs + settleMs, &app, [&] {
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(out)) {
             std::fprintf(stderr, "snap: could not write %s\n", qPrintable(out));

@@ -52,12 +52,15 @@ Item {
                     }
                     Text {
                         id: label
+                        objectName: "toastText"
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData.text
                         color: "white"
                         font.pixelSize: 15
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: modelData.closable
                         anchors.right: parent.right; anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter

@@ -28,6 +28,7 @@ C.ComboBox {
         border.color: list.activeFocus || list.hovered ? Theme.edge : Theme.outline
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: 10
         verticalAlignment: Text.AlignVCenter
         text: list.displayText
@@ -41,6 +42,7 @@ C.ComboBox {
         height: 30
         highlighted: list.highlightedIndex === index
         contentItem: Text {
+            textFormat: Text.PlainText
             text: modelData.text
             color: index === list.action ? Theme.highlight : Theme.text
             font: list.font

@@ -50,6 +50,7 @@ Item {
                 width: parent.width
                 height: 34
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "触发动作"
                     color: Qt.rgba(1, 1, 1, 0.85)

@@ -54,6 +54,7 @@ Modal {
                             border.color: step.tone
                             border.width: 2
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: step.modelData.state === "done" ? "✓"
                                     : step.modelData.state === "error" ? "✕" : String(step.modelData.value + 1)
@@ -65,12 +66,14 @@ Modal {
                         Column {
                             spacing: 2
                             Text {
+                                textFormat: Text.PlainText
                                 text: step.modelData.title
                                 color: step.tone
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 15
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: step.modelData.text
                                 color: step.modelData.state === "error" ? Theme.danger : Qt.rgba(1, 1, 1, 0.7)
                                 font.family: Theme.fontFamily

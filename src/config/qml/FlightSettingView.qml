@@ -56,6 +56,7 @@ Item {
                 width: parent.width
                 height: 34
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "链路失联返航开关"
                     color: Qt.rgba(1, 1, 1, 0.85)

@@ -34,6 +34,7 @@ C.Popup {
             width: Math.max(bodyColumn.width, 360)
             height: 24
             Text {
+                textFormat: Text.PlainText
                 objectName: "confirmTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: dialog.title

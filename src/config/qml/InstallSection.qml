@@ -30,6 +30,7 @@ Column {
                 visible: section.direction !== null
                 spacing: 12
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "安装方向："
                     color: Qt.rgba(1, 1, 1, 0.85)
@@ -49,6 +50,7 @@ Column {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: "偏差设置："
                 color: Qt.rgba(1, 1, 1, 0.85)
                 font.family: Theme.fontFamily
@@ -101,6 +103,7 @@ Column {
                 y: 14
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     text: section.hintTitle
                     color: Theme.highlight
                     font.family: Theme.fontFamily
@@ -109,6 +112,7 @@ Column {
                 Repeater {
                     model: section.hints
                     Text {
+                        textFormat: Text.PlainText
                         required property string modelData
                         text: modelData
                         color: Qt.rgba(1, 1, 1, 0.8)

@@ -135,6 +135,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "请确认FMU箭头方向是否如图所示"
             color: Theme.text
@@ -142,6 +143,7 @@ Item {
             font.pixelSize: 14
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: view.pending ? view.pending.text : ""
             color: Theme.danger
@@ -163,6 +165,7 @@ Item {
             sourceSize: Qt.size(400, 400)
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "请确认RTK天线安装如图所示"
             color: Theme.text
@@ -170,6 +173,7 @@ Item {
             font.pixelSize: 14
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: view.pending ? view.pending.text : ""
             color: Theme.danger

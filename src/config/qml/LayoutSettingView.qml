@@ -100,6 +100,7 @@ Item {
             sourceSize: Qt.size(360, 360)
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "请注意螺旋桨转动方向"
             color: Theme.highlight

@@ -19,6 +19,7 @@ Modal {
         width: 440
         spacing: 18
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: "点击校准按钮后，横滚角和俯仰角趋近于0表示校准成功"
@@ -32,6 +33,7 @@ Modal {
             Repeater {
                 model: [["横滚角：", "roll"], ["俯仰角：", "pitch"]]
                 Text {
+                    textFormat: Text.PlainText
                     required property var modelData
                     objectName: "level_" + modelData[1]
                     text: modelData[0] + dialog.degrees(dialog.link.attitude[modelData[1]])

@@ -39,6 +39,7 @@ Item {
                 width: column.width
                 height: 34
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     width: 40
                     text: "M" + row.motor
@@ -64,6 +65,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "value"
                     x: parent.width - 80 - 90 + 12
                     anchors.verticalCenter: parent.verticalCenter

@@ -15,6 +15,7 @@ BoxM2 {
         opacity: 0.6
         Icon { anchors.verticalCenter: parent.verticalCenter; name: "error-circle"; size: 20 }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "请连接无人机"
             color: Theme.text

@@ -40,6 +40,7 @@ Item {
                 color: selected ? Theme.buttonPlate : Qt.rgba(0, 0, 0, 0.25)
                 border.color: selected ? Theme.highlight : (area.containsMouse ? Theme.edge : Theme.outline)
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: button.modelData.text
                     color: button.selected ? Theme.highlight : Qt.rgba(1, 1, 1, 0.8)

@@ -46,6 +46,7 @@ C.Popup {
     contentItem: Column {
         spacing: 28
         Text {
+            textFormat: Text.PlainText
             objectName: "confirmText"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.max(implicitWidth, 280)

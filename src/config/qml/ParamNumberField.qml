@@ -114,6 +114,7 @@ Item {
         opacity: enabled ? 1 : 0.35
         radius: 2
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: button.text
             color: Theme.text

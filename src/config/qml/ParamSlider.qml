@@ -30,6 +30,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "sliderLabel"
         text: row.label
         color: Qt.rgba(1, 1, 1, 0.85)
@@ -37,6 +38,7 @@ Item {
         font.pixelSize: 14
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "sliderValue"
         anchors.right: parent.right
         text: row.shown

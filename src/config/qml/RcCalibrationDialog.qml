@@ -19,6 +19,7 @@ Modal {
         width: 440
         spacing: 16
         Text {
+            textFormat: Text.PlainText
             objectName: "rcNotice"
             width: parent.width
             wrapMode: Text.Wrap

@@ -45,6 +45,7 @@ Item {
                         texts: view.sticks[parent.modelData[1]].texts
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: parent.modelData[0]
                         color: Theme.highlight
@@ -93,6 +94,7 @@ Item {
                                 radius: 2
                                 color: Theme.tabPlate
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: String(parent.parent.modelData)
                                     color: Theme.text
@@ -106,7 +108,8 @@ Item {
                                 height: 30
                                 small: true
                                 options: [1, 2, 3].map(p => ({ value: p, text: parent.texts[p - 1] }))
-                                value: rc.switches[parent.modelData - 1]
+                                // A channel without a function shows its position nowhere.
+                                value: parent.texts.some(t => t !== "") ? rc.switches[parent.modelData - 1] : 0
                             }
                         }
                     }

@@ -25,6 +25,7 @@ Item {
     Repeater {
         model: [[100, 22], [100, 178], [20, 100], [180, 100]]
         Text {
+            textFormat: Text.PlainText
             required property var modelData
             required property int index
             x: modelData[0] * echo.u - width / 2

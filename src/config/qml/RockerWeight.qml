@@ -30,6 +30,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "vText"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 170 * weight.u
@@ -39,6 +40,7 @@ Item {
         font.pixelSize: 13
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "hText"
         x: 166 * weight.u
         anchors.verticalCenter: parent.verticalCenter

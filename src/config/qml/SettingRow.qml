@@ -28,6 +28,7 @@ Item {
     HoverHandler { id: hover }
 
     Text {
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         text: line.row.label
         color: Qt.rgba(1, 1, 1, 0.85)

@@ -41,6 +41,7 @@ SettingCard {
                     onReported: function (v) { card.propose(line.row, v) }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: !line.slider
                     y: line.row.inlineOptions ? 8 : 0
                     text: line.row.label
@@ -62,6 +63,7 @@ SettingCard {
             }
             Text {
                 id: hint
+                textFormat: Text.PlainText
                 objectName: "hint"
                 x: control.width + 40
                 width: line.width - x

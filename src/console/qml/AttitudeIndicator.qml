@@ -105,6 +105,7 @@ Item {
         Repeater {
             model: ["N", "E", "S", "W"]
             Text {
+                textFormat: Text.PlainText
                 required property int index
                 required property string modelData
                 x: ring.width / 2 - width / 2
@@ -120,6 +121,7 @@ Item {
 
     // Fixed nose triangle and aircraft symbol.
     Text {
+        textFormat: Text.PlainText
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
         text: "▲"

@@ -25,6 +25,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         anchors.horizontalCenter: parent.horizontalCenter
         text: pic.valueText + "°"
         color: Theme.text

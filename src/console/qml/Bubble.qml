@@ -46,6 +46,7 @@ Item {
 
     Text {
         id: heading
+        textFormat: Text.PlainText
         x: 20
         y: 16
         text: bubble.title

@@ -54,6 +54,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             text: button.text
             color: Theme.text
             font.family: Theme.fontFamily

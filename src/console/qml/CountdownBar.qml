@@ -52,6 +52,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: bar.label
             color: Theme.text
@@ -59,6 +60,7 @@ Item {
             font.pixelSize: 16
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "countdownDigits"
             anchors.verticalCenter: parent.verticalCenter
             text: bar.format(bar.shown)

@@ -61,6 +61,7 @@ Item {
         spacing: 8
         Icon { name: "drone"; size: 18; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "linkStatus"
             anchors.verticalCenter: parent.verticalCenter
             text: selector.statusText
@@ -106,6 +107,7 @@ Item {
                 width: parent.width
                 height: 24
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "连接无人机"
                     color: Theme.text
@@ -143,6 +145,7 @@ Item {
                                             : (optionArea.containsMouse && !modelData.disabled ? Theme.card : "transparent")
                     opacity: modelData.disabled ? 0.4 : 1
                     Text {
+                        textFormat: Text.PlainText
                         x: 6
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 12
@@ -163,6 +166,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "emptyDrones"
                 visible: selector.options.length === 0
                 text: Format.emptyDronesText(selector.isStudent)

@@ -19,7 +19,7 @@ SidePanel {
         Row {
             spacing: 6
             Icon { name: "stopwatch"; size: 16 }
-            Text { text: "30s"; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: "30s"; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 14 }
         }
         Repeater {
             model: flank.items
@@ -29,6 +29,7 @@ SidePanel {
                 spacing: 8
                 Icon { name: parent.modelData[0]; size: 16 }
                 Text {
+                    textFormat: Text.PlainText
                     readonly property var stats: flank.examProgress ? flank.examProgress.stats : null
                     text: Format.textOr(stats ? stats[parent.modelData[1]] : "", "N/A")
                     color: Theme.text

@@ -57,6 +57,7 @@ Item {
         strokeWidth: 0
     }
     Text {
+        textFormat: Text.PlainText
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
         text: panel.title

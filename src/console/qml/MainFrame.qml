@@ -17,10 +17,12 @@ Item {
     // The map and the map/drawing tools are placed here by the root screen.
     property alias mapLayer: mapSlot.data
     property alias toolColumn: toolColumn.data
-    // Screens of the two areas.
-    property url defaultViewSource: router.screenUrl(router.defaultView)
-    property url rightSideSource: router.rightPanel !== "" ? router.componentUrl(router.rightPanel)
-                                                          : router.screenUrl(router.rightView)
+    // Screens of the two areas, each asked for in one binding (see ScreenLoader): a screen is built
+    // once per visit of its route; a section panel stays while its own routes change.
+    readonly property var defaultViewRequest: ({ "screen": router.screenUrl(router.defaultView), "visit": router.visit })
+    readonly property var rightSideRequest: router.rightPanel !== ""
+                                            ? { "screen": router.componentUrl(router.rightPanel), "visit": "panel " + router.rightPanel }
+                                            : { "screen": router.screenUrl(router.rightView), "visit": router.visit }
 
     readonly property alias interlayer: interlayer
     readonly property alias contentArea: content
@@ -126,13 +128,13 @@ Item {
                 objectName: "defaultView"
                 anchors.fill: parent
                 stores: frame.stores
-                screen: frame.defaultViewSource
+                request: frame.defaultViewRequest
             }
             RightSideArea {
                 objectName: "RightSide"
                 anchors.fill: parent
                 stores: frame.stores
-                source: frame.rightSideSource
+                request: frame.rightSideRequest
             }
             // Framed modals are placed here while shown, above everything in the content area.
             Item {
@@ -237,6 +239,7 @@ Item {
                 fillMode: Image.PreserveAspectFit
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "培训地面站"
                 color: Theme.highlight

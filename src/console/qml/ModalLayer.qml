@@ -48,6 +48,7 @@ Item {
             width: 190
             height: 30
             Text {
+                textFormat: Text.PlainText
                 objectName: "modalTitle"
                 anchors.centerIn: parent
                 visible: layer.modal.title !== "" || !layer.modal.titleContent

@@ -87,8 +87,8 @@ Item {
                         Column {
                             anchors.centerIn: parent
                             spacing: 8
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "二维码已过期"; color: Theme.text; font.family: Theme.fontFamily; font.pixelSize: 16 }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "点此刷新"; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 14; font.underline: true }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "二维码已过期"; color: Theme.text; font.family: Theme.fontFamily; font.pixelSize: 16 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "点此刷新"; color: Theme.highlight; font.family: Theme.fontFamily; font.pixelSize: 14; font.underline: true }
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -99,6 +99,7 @@ Item {
                 }
             }
             extra: Text {
+                textFormat: Text.PlainText
                 objectName: "qrNote"
                 text: "使用微信扫码登录"
                 color: Qt.rgba(1, 1, 1, 0.75)

@@ -1,25 +1,35 @@
 import QtQuick
 import Pelmora
 
-// The right-hand area: the current route's panel. A panel that enters slides in from 40 to the
-// right while fading in over 0.5 s with a slight overshoot; one that leaves slides out in 0.3 s.
+// The right-hand area: the current route's panel or screen, asked for as one request
+// { screen: url, visit: key } (see ScreenLoader): a section panel keeps its key while its tabs
+// change, a screen gets a new key at every visit of its route. A panel that enters slides in from
+// 40 to the right while fading in over 0.5 s with a slight overshoot; one that leaves slides out in
+// 0.3 s, holding on to what it showed (it never follows the router while it leaves).
 Item {
     id: area
     required property Stores stores
-    property url source
+    property var request: null
     property Item current: null
+    property var _shown: null
 
-    function show(url) {
+    function show() {
+        if (!request)
+            return
+        const screen = request.screen.toString()
+        if (_shown && _shown.screen === screen && _shown.visit === request.visit)
+            return
+        _shown = { "screen": screen, "visit": request.visit }
         if (current) {
             current.leave()
             current = null
         }
-        if (url.toString() !== "")
-            current = slot.createObject(area, { "stores": area.stores, "screen": url })
+        if (screen !== "")
+            current = slot.createObject(area, { "stores": area.stores, "request": _shown })
     }
 
-    onSourceChanged: show(source)
-    Component.onCompleted: show(source)
+    onRequestChanged: show()
+    Component.onCompleted: show()
 
     Component {
         id: slot
@@ -30,7 +40,14 @@ Item {
             height: area.height
             x: 40
             opacity: 0
-            function leave() { leaving.start() }
+            // Set once it leaves: what it shows belongs to a route visit that has ended.
+            property bool leavingRoute: false
+            function leave() {
+                leavingRoute = true
+                if (item && "following" in item)
+                    item.following = false // a section panel keeps its page while it leaves
+                leaving.start()
+            }
             ParallelAnimation {
                 running: true
                 NumberAnimation { target: loader; property: "x"; to: 0; duration: 500; easing.type: Easing.OutBack; easing.overshoot: 1.2 }

@@ -73,6 +73,7 @@ Item {
         fillColor: Theme.tabPlate
         strokeWidth: 0
         Text {
+            textFormat: Text.PlainText
             objectName: "roleText"
             x: 12
             anchors.verticalCenter: parent.verticalCenter
@@ -94,6 +95,7 @@ Item {
         fillColor: Theme.card
         strokeColor: Theme.edge
         Text {
+            textFormat: Text.PlainText
             objectName: "nameText"
             x: 14
             anchors.verticalCenter: parent.verticalCenter

@@ -10,6 +10,9 @@ Item {
     readonly property Router router: stores.router
     readonly property alias drawer: drawer
     readonly property alias tabCount: drawer.tabCount
+    // Whether the page follows the router; a panel that leaves keeps the page it shows, even when
+    // the route comes back to one of its tabs before it has gone.
+    property bool following: true
 
     TabDrawer {
         id: drawer
@@ -32,7 +35,10 @@ Item {
             objectName: "sectionPage"
             width: parent ? parent.width : 0
             stores: section.stores
-            screen: section.router.screenUrl(section.router.rightView)
+            // Only while the route is one of this panel's: a panel that leaves keeps its page.
+            request: section.following && section.router.rightPanel === section.panelName
+                     ? { "screen": section.router.screenUrl(section.router.rightView), "visit": section.router.visit }
+                     : null
         }
     }
 }

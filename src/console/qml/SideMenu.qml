@@ -52,6 +52,7 @@ Item {
                             size: 20
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: entry.modelData.label
                             color: area.containsMouse ? Theme.highlight : Theme.text

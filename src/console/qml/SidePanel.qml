@@ -49,6 +49,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         x: 36
         y: 4
         height: 22

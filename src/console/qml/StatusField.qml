@@ -8,6 +8,7 @@ Row {
     width: 110
     Icon { name: parent.icon; size: 14; anchors.verticalCenter: parent.verticalCenter }
     Text {
+        textFormat: Text.PlainText
         objectName: "statusText"
         anchors.verticalCenter: parent.verticalCenter
         width: 92

@@ -40,6 +40,7 @@ Item {
             size: 24
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             width: font.pixelSize * 2.4
             horizontalAlignment: Text.AlignHCenter

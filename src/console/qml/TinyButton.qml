@@ -28,6 +28,7 @@ Item {
         spacing: Math.max(4, width - txt.implicitWidth - (ico.visible ? ico.width : 0))
         Text {
             id: txt
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: tiny.text
             color: Theme.text

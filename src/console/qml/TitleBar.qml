@@ -51,6 +51,7 @@ Item {
         width: bar.width - x
         height: 32
         Text {
+            textFormat: Text.PlainText
             visible: bar.text !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: bar.text

@@ -13,6 +13,7 @@ Item {
         id: list
         visible: view.replay.recordId === 0
         records: view.stores.examRecords
+        student: view.stores.session.isStudent
         onOpenRecord: function (id) {
             if (!view.replay.open(id))
                 view.stores.toasts.error("无法打开这条训练记录")

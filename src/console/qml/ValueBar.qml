@@ -12,8 +12,9 @@ Column {
 
     Row {
         spacing: 4
-        Text { id: labelText; text: bar.label; color: Qt.rgba(1, 1, 1, 0.7); font.family: Theme.fontFamily; font.pixelSize: 11 }
+        Text { id: labelText; textFormat: Text.PlainText; text: bar.label; color: Qt.rgba(1, 1, 1, 0.7); font.family: Theme.fontFamily; font.pixelSize: 11 }
         Text {
+            textFormat: Text.PlainText
             objectName: "barValue"
             width: Math.max(0, bar.width - labelText.width - parent.spacing)
             elide: Text.ElideRight

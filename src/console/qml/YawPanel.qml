@@ -30,6 +30,7 @@ Item {
         Repeater {
             model: ["N", "E", "S", "W"]
             Text {
+                textFormat: Text.PlainText
                 required property int index
                 required property string modelData
                 x: rose.width / 2 - width / 2 + Math.sin(index * Math.PI / 2) * 74
@@ -63,6 +64,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "headingText"
         anchors.horizontalCenter: parent.horizontalCenter
         y: rose.y + rose.height + 8

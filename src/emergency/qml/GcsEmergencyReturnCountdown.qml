@@ -39,6 +39,7 @@ Item {
             onWheel: function (wheel) { wheel.accepted = true }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "无人机位置丢失..."
             color: Theme.text

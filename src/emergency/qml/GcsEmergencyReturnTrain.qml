@@ -32,6 +32,7 @@ Item {
         x: parent ? parent.width - width : 0
     }
     component PanelText: Text {
+        textFormat: Text.PlainText
         width: 280
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
@@ -70,7 +71,8 @@ Item {
                         objectName: "lossButton"
                         anchors.horizontalCenter: parent.horizontalCenter
                         primary: true
-                        enabled: !screen.training.returning && !screen.training.busy
+                        // Until the attempt ends: sent, lost, then returning.
+                        enabled: !screen.training.returning && !screen.training.busy && !screen.training.lost
                         text: "模拟位置丢失"
                         onClicked: screen.training.simulateLoss()
                     }
@@ -139,6 +141,7 @@ Item {
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: parent.modelData
                                 color: Theme.text
                                 font.family: Theme.fontFamily

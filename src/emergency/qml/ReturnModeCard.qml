@@ -18,12 +18,14 @@ BoxM2 {
         width: card.width - 2 * card.padding
         spacing: 12
         Text {
+            textFormat: Text.PlainText
             text: card.title
             color: Theme.highlight
             font.family: Theme.fontFamily
             font.pixelSize: 18
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.description
             wrapMode: Text.WordWrap

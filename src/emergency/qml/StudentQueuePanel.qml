@@ -43,6 +43,7 @@ ListPanel {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 x: 26
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 26 - counts.width - 8
@@ -69,6 +70,7 @@ ListPanel {
                     border.color: "#3ac35a"
                     Text {
                         id: passedText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: row.modelData.passed
                         color: "#5fe07c"
@@ -77,6 +79,7 @@ ListPanel {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "totalText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.modelData.total + "次"

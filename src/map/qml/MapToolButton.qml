@@ -38,6 +38,7 @@ Item {
         z: 10
         Text {
             id: tipText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: button.tip
             color: "white"

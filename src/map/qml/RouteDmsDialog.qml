@@ -42,6 +42,7 @@ Modal {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "dmsHeading"
             text: (dialog.longitude ? (form.sign === "E" ? "东经" : "西经") : (form.sign === "N" ? "北纬" : "南纬")) + "度分秒："
             color: Theme.text

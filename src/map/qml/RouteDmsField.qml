@@ -35,6 +35,7 @@ Column {
             onActiveFocusChanged: if (!activeFocus) field.focusLost()
         }
         Text {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -45,6 +46,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "error"
         height: 16
         text: field.error

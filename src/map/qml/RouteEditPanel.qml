@@ -56,6 +56,7 @@ Bubble {
             onEdited: (t) => panel.editor.editField("yaw", t)
         }
         Text {
+            textFormat: Text.PlainText
             text: "或"
             color: Qt.rgba(1, 1, 1, 0.6)
             font.family: Theme.fontFamily

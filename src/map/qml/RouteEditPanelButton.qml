@@ -16,6 +16,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.text
         color: button.danger ? Theme.danger : Theme.text

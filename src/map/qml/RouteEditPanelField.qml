@@ -20,6 +20,7 @@ Item {
 
     Text {
         id: caption
+        textFormat: Text.PlainText
         width: 84
         height: parent.height
         verticalAlignment: Text.AlignVCenter
@@ -41,6 +42,7 @@ Item {
         border.color: Theme.edge
         Text {
             id: tipText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: line.tip
             color: Theme.text
@@ -72,6 +74,7 @@ Item {
         }
         Text {
             id: unit
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter

@@ -31,6 +31,7 @@ Item {
                 color: Theme.background
                 border.color: popup.opened ? Theme.highlight : Theme.edge
                 Text {
+                    textFormat: Text.PlainText
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     verticalAlignment: Text.AlignVCenter
@@ -47,6 +48,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: range.hasRange
             height: 32
             verticalAlignment: Text.AlignVCenter
@@ -74,10 +76,12 @@ Item {
             Row {
                 width: parent.width
                 Text {
+                    textFormat: Text.PlainText
                     text: "‹"; width: 30; color: Theme.text; font.pixelSize: 20
                     MouseArea { anchors.fill: parent; onClicked: { if (popup.month === 0) { popup.month = 11; popup.year-- } else popup.month-- } }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - 60
                     horizontalAlignment: Text.AlignHCenter
                     text: popup.year + " 年 " + (popup.month + 1) + " 月"
@@ -86,6 +90,7 @@ Item {
                     font.pixelSize: 14
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "›"; width: 30; horizontalAlignment: Text.AlignRight; color: Theme.text; font.pixelSize: 20
                     MouseArea { anchors.fill: parent; onClicked: { if (popup.month === 11) { popup.month = 0; popup.year++ } else popup.month++ } }
                 }
@@ -98,6 +103,7 @@ Item {
                 locale: Qt.locale("zh_CN")
                 delegate: Text {
                     id: cell
+                    textFormat: Text.PlainText
                     required property var model
                     readonly property string key: range.dayText(model.year, model.month + 1, model.day)
                     horizontalAlignment: Text.AlignHCenter

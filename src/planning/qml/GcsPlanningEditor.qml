@@ -121,6 +121,7 @@ Modal {
             }
         }
         extra: Text {
+            textFormat: Text.PlainText
             text: "请从上面选择一个模版"
             color: Qt.rgba(1, 1, 1, 0.6)
             font.family: Theme.fontFamily
@@ -133,6 +134,7 @@ Modal {
         implicitHeight: editor.selected ? body.implicitHeight : 200
 
         Text {
+            textFormat: Text.PlainText
             objectName: "editorWaiting"
             visible: !editor.selected
             anchors.centerIn: parent

@@ -53,6 +53,7 @@ Item {
                 spacing: 12
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error-circle"; size: 40; opacity: 0.6 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "请教员先出题"
                     color: Qt.rgba(1, 1, 1, 0.75)
@@ -79,5 +80,16 @@ Item {
         }
     }
 
-    Component.onCompleted: store.getPathPlanningExamQuestionList().catch(showError)
+    function reload() {
+        store.getPathPlanningExamQuestionList().catch(showError)
+    }
+    Component.onCompleted: reload()
+    // Another account signed in: its own questions.
+    Connections {
+        target: view.stores.session
+        function onUserInfoChanged() {
+            if (view.stores.session.isValid)
+                view.reload()
+        }
+    }
 }

@@ -16,12 +16,14 @@ Item {
         property string value
         width: 50
         Text {
+            textFormat: Text.PlainText
             text: parent.label
             color: Qt.rgba(1, 1, 1, 0.6)
             font.family: Theme.fontFamily
             font.pixelSize: 11
         }
         Text {
+            textFormat: Text.PlainText
             text: parent.value
             color: Theme.text
             font.family: Theme.fontFamily
@@ -41,6 +43,7 @@ Item {
         spacing: 2
         Icon { anchors.verticalCenter: parent.verticalCenter; name: "handle"; size: 14; opacity: 0.6 }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             text: row.number

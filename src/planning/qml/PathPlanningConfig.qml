@@ -21,10 +21,11 @@ Item {
     readonly property bool formEnabled: legs.length > 0 && !run.submitted
     property var dialog: null
 
-    Component.onCompleted: run.open(stores.router.params.id)
+    property int opening: 0
+    Component.onCompleted: opening = run.open(stores.router.params.id)
     Component.onDestruction: {
         closeDialog()
-        run.close()
+        run.close(opening)
     }
 
     BusHandler {
@@ -101,6 +102,7 @@ Item {
             onClose: view.panelVisible = false
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "noLegs"
                 visible: view.legs.length === 0
                 width: parent ? parent.width : 260
@@ -184,6 +186,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         height: 32
                         verticalAlignment: Text.AlignVCenter
                         text: "闭合航线"
@@ -228,6 +231,7 @@ Item {
                     onActiveFocusChanged: if (!activeFocus) view.run.checkField(speed.key)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: 36
                     height: 32
                     leftPadding: 6

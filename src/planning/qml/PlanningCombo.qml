@@ -14,6 +14,7 @@ C.ComboBox {
         border.color: combo.activeFocus || combo.popup.visible ? Theme.highlight : Theme.edge
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: 8
         verticalAlignment: Text.AlignVCenter
         text: combo.displayText
@@ -34,6 +35,7 @@ C.ComboBox {
         width: combo.width
         highlighted: combo.highlightedIndex === index
         contentItem: Text {
+            textFormat: Text.PlainText
             text: modelData
             color: Theme.text
             font: combo.font

@@ -43,6 +43,7 @@ Item {
         }
     }
     Text {
+        objectName: "questionName"
         x: 10
         width: parent.width - 20
         anchors.bottom: parent.bottom

@@ -38,6 +38,7 @@ Column {
             asynchronous: true
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "☆ 起飞点（返航点）"
             color: "#ddc44b"
@@ -52,6 +53,7 @@ Column {
             border.color: Theme.text
             Text {
                 id: seat
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "考试席位"
                 color: Theme.text

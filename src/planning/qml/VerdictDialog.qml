@@ -34,6 +34,7 @@ Item {
         strokeColor: dialog.look
         strokeWidth: 2
         Text {
+            textFormat: Text.PlainText
             objectName: "verdictTitle"
             x: 20
             y: 16
@@ -49,6 +50,7 @@ Item {
             width: parent.width - 48
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 visible: dialog.isPass
                 text: "答题通过~"
                 color: Theme.text

@@ -6,6 +6,9 @@ import Pelmora
 Item {
     id: view
     required property ExamRecordStore records
+    // A student sees only their own records: no filter by student.
+    property bool student: false
+    readonly property int filterCount: student ? 2 : 3
     signal openRecord(var id)
     property var confirm: null
 
@@ -55,7 +58,7 @@ Item {
             spacing: 6
             RecordFilter {
                 objectName: "fieldFilter"
-                width: (column.width - 12) / 3
+                width: (column.width - 6 * (view.filterCount - 1)) / view.filterCount
                 allText: "全部场地"
                 options: view.records.fieldOptions
                 value: view.records.fieldFilter
@@ -63,7 +66,8 @@ Item {
             }
             RecordFilter {
                 objectName: "studentFilter"
-                width: (column.width - 12) / 3
+                visible: !view.student
+                width: (column.width - 6 * (view.filterCount - 1)) / view.filterCount
                 allText: "全部学员"
                 options: view.records.studentOptions
                 value: view.records.studentFilter
@@ -71,7 +75,7 @@ Item {
             }
             RecordFilter {
                 objectName: "verdictFilter"
-                width: (column.width - 12) / 3
+                width: (column.width - 6 * (view.filterCount - 1)) / view.filterCount
                 allText: "全部结果"
                 options: view.records.verdictOptions
                 value: view.records.verdictFilter
@@ -89,6 +93,7 @@ Item {
                 spacing: 12
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "playback"; size: 40; opacity: 0.6 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "暂无训练记录"
                     color: Qt.rgba(1, 1, 1, 0.75)
@@ -116,12 +121,14 @@ Item {
                     Row {
                         spacing: 10
                         Text {
+                            textFormat: Text.PlainText
                             text: card.modelData.time
                             color: Theme.text
                             font.family: Theme.fontFamily
                             font.pixelSize: 15
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "recordVerdict"
                             text: card.modelData.verdict
                             color: view.verdictColor(card.modelData.verdict)
@@ -130,6 +137,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: card.width - 20
                         elide: Text.ElideRight
                         text: card.modelData.field + " · " + card.modelData.student + " · " + card.modelData.duration
@@ -138,6 +146,7 @@ Item {
                         font.pixelSize: 13
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: "无人机 " + card.modelData.drone
                         color: Qt.rgba(1, 1, 1, 0.6)
                         font.family: Theme.fontFamily

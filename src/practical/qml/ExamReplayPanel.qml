@@ -23,6 +23,7 @@ Item {
     ReplayDrawing { registry: panel.registry; replay: panel.replay }
 
     component Label: Text {
+        textFormat: Text.PlainText
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: 14
@@ -37,11 +38,24 @@ Item {
         Row {
             spacing: 10
             SmallAction { objectName: "backToList"; text: "返回列表"; color: Theme.tabPlate; onClicked: panel.back() }
-            Label {
+            // Two lines that never break a name: when and the verdict, then where and who
+            // (shortened with "…" when too long).
+            Column {
                 objectName: "replayTitle"
                 width: column.width - 90
-                text: panel.replay.info.time + "  " + panel.replay.info.field + "  " + panel.replay.info.student
-                      + "  " + panel.replay.info.verdict
+                Label {
+                    width: parent.width
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    text: panel.replay.info.time + "  " + panel.replay.info.verdict
+                }
+                Label {
+                    objectName: "replayWhere"
+                    width: parent.width
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    text: panel.replay.info.field + "  " + panel.replay.info.student
+                }
             }
         }
         Label {
@@ -53,6 +67,7 @@ Item {
         MarkedState {
             width: column.width
             Text {
+                textFormat: Text.PlainText
                 objectName: "replayStage"
                 text: panel.replay.stage !== "" ? panel.replay.stage : "N/A"
                 color: Theme.text

@@ -44,18 +44,19 @@ Item {
         clip: true
         Rectangle {
             anchors.fill: parent
-            visible: image.status !== Image.Ready
             gradient: Gradient {
                 GradientStop { position: 0; color: "#1d3a66" }
                 GradientStop { position: 1; color: Theme.plate }
             }
-            Icon { anchors.centerIn: parent; name: "char8"; size: 48; opacity: 0.5 }
+            Icon { anchors.centerIn: parent; name: "char8"; size: 48; opacity: 0.5; visible: image.status !== Image.Ready }
         }
+        // The whole picture (the map with the field and its name painted on it), never cropped.
         Image {
             id: image
+            objectName: "fieldCoverImage"
             anchors.fill: parent
             source: card.record.imageUrl || ""
-            fillMode: Image.PreserveAspectCrop
+            fillMode: Image.PreserveAspectFit
             asynchronous: true
         }
         MouseArea {
@@ -79,6 +80,7 @@ Item {
         width: parent.width - 24
         height: 40
         Text {
+            textFormat: Text.PlainText
             objectName: "fieldName"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - (grade.visible ? grade.width : actions.width) - 8
@@ -90,6 +92,7 @@ Item {
         }
         Text {
             id: grade
+            textFormat: Text.PlainText
             objectName: "fieldGrade"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

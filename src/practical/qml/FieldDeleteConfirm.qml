@@ -27,6 +27,7 @@ Item {
         strokeColor: Theme.danger
         strokeWidth: 2
         Text {
+            textFormat: Text.PlainText
             x: 20
             y: 16
             text: "操作确认"
@@ -35,6 +36,7 @@ Item {
             font.pixelSize: 16
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: confirm.question
             color: Theme.text

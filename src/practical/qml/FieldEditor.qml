@@ -38,12 +38,14 @@ Item {
     }
 
     component Label: Text {
+        textFormat: Text.PlainText
         width: 80
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: 14
     }
     component Message: Text {
+        textFormat: Text.PlainText
         property string key
         x: 80
         visible: text !== ""
@@ -76,6 +78,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: choice.label
             color: Theme.text
@@ -129,6 +132,7 @@ Item {
                 width: parent.width - 24
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     text: "操作帮助"
                     color: Theme.highlight
                     font.family: Theme.fontFamily
@@ -142,6 +146,7 @@ Item {
                         "点击下方的按钮，将其标记为另一个圆心",
                         "如果标记反了，可点击交换圆心"]
                     Text {
+                        textFormat: Text.PlainText
                         required property string modelData
                         width: help.width
                         wrapMode: Text.WordWrap
@@ -222,6 +227,7 @@ Item {
                 spacing: 6
                 Icon { anchors.verticalCenter: parent.verticalCenter; name: "swap-vertical"; size: 16 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "交换圆心"
                     color: Theme.text
@@ -273,6 +279,7 @@ Item {
                         onActiveFocusChanged: if (!activeFocus) form.checkName()
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.fill: nameInput
                         verticalAlignment: Text.AlignVCenter
                         visible: nameInput.text === ""

@@ -28,6 +28,7 @@ Item {
         x: parent ? parent.width - width : 0
     }
     component PanelText: Text {
+        textFormat: Text.PlainText
         width: 280
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
@@ -61,6 +62,7 @@ Item {
                 MarkedState {
                     width: 280
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "stageText"
                         text: screen.progress.stage
                         color: Theme.text

@@ -88,6 +88,7 @@ Item {
                 spacing: 12
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "char8"; size: 40; opacity: 0.6 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "请教员先创建场地"
                     color: Qt.rgba(1, 1, 1, 0.75)
@@ -115,5 +116,13 @@ Item {
     }
 
     Component.onCompleted: reload()
+    // Another account signed in: its own fields.
+    Connections {
+        target: view.stores.session
+        function onUserInfoChanged() {
+            if (view.stores.session.isValid)
+                view.reload()
+        }
+    }
     Component.onDestruction: closeConfirm()
 }

@@ -23,6 +23,7 @@ C.ComboBox {
         border.color: box.hovered ? Theme.edge : Theme.outline
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: 8
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -44,7 +45,7 @@ C.ComboBox {
         width: box.width
         height: 28
         highlighted: box.highlightedIndex === index
-        contentItem: Text { text: modelData; color: Theme.text; font: box.font; verticalAlignment: Text.AlignVCenter }
+        contentItem: Text { textFormat: Text.PlainText; text: modelData; color: Theme.text; font: box.font; verticalAlignment: Text.AlignVCenter }
         background: Rectangle { color: highlighted ? Theme.buttonPlate : Theme.plate }
     }
     popup.background: Rectangle { color: Theme.plate; border.color: Theme.edge }

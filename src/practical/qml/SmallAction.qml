@@ -13,6 +13,7 @@ Rectangle {
     opacity: area.containsMouse ? 1 : 0.85
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: action.text
         color: "#ffffff"

@@ -217,11 +217,13 @@ Item {
         function test_rcSticksFollowTheMode() {
             link()
             const view = createTemporaryObject(rcComponent, root)
-            ConfigWorld.telemetry(65, { "Chan1Raw": 2200, "Chan3Raw": 1000, "Chan5Raw": 1333.33 })
+            ConfigWorld.telemetry(65, { "Chan1Raw": 2200, "Chan3Raw": 1000, "Chan5Raw": 1333.33, "Chan9Raw": 1500 })
             compare(findChild(view, "rocker_left").v, 1) // "下降"
             compare(findChild(view, "rocker_right").h, 1.2)
             compare(findChild(findChild(view, "channel5"), "switch").selectedIndex, 1)
             compare(findChild(findChild(view, "channel6"), "switch").selectedIndex, -1)
+            // A channel without a function highlights none of its empty cells.
+            compare(findChild(findChild(view, "channel9"), "switch").selectedIndex, -1)
             mouseClick(findChild(view, "option_日本手"))
             compare(findChild(view, "rocker_left").v, 0)
             compare(findChild(view, "rocker_right").v, 1)

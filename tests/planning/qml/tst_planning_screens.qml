@@ -69,6 +69,20 @@ Item {
             verify(findChild(view, "emptyQuestions").visible)
         }
 
+        // A question's name is drawn as text; another account signing in gets its own questions.
+        function test_hostileNameAndAnotherAccount() {
+            PlanningWorld.signIn(false)
+            const view = createTemporaryObject(listComponent, host)
+            const hostile = "<img src='http://127.0.0.1:9/x.png'><b>航线一</b>"
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions", 200, { "data": { "records": [{ "id": 4, "name": hostile }] } }))
+            const name = deepFind(view, "questionName")
+            compare(name.text, hostile)
+            compare(name.textFormat, Text.PlainText)
+            PlanningWorld.signIn(true)
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions", 200, { "data": { "records": [{ "id": 5, "name": "航线二" }] } }))
+            tryCompare(deepFind(view, "questionName"), "text", "航线二")
+        }
+
         function test_editorTypesAndRefusesIncomplete() {
             PlanningWorld.signIn(false)
             const view = createTemporaryObject(listComponent, host)

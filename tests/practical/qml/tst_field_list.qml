@@ -68,6 +68,26 @@ Item {
             verify(findChild(card, "startExam").visible)
         }
 
+        // A name from the service is drawn as text, its markup neither rendered nor fetched.
+        function test_hostileNameIsText() {
+            const hostile = "<img src='http://127.0.0.1:9/x.png'><b>三号场</b>"
+            const view = open(false, { "data": { "records": [{ "id": 7, "name": hostile, "envGradeId": 12 }] } })
+            const name = findChild(findChild(view, "fieldCard"), "fieldName")
+            compare(name.text, hostile)
+            compare(name.textFormat, Text.PlainText)
+        }
+
+        // Another account signing in while the list is open: the list asks again and shows that
+        // account's fields only.
+        function test_followsTheAccount() {
+            const view = open(false, { "data": { "records": root.records } })
+            compare(FieldWorld.pending("/train/v1/airfields"), 0)
+            FieldWorld.signIn(true)
+            compare(FieldWorld.pending("/train/v1/airfields"), 1)
+            verify(FieldWorld.respond("/train/v1/airfields", 200, { "data": { "records": [root.records[1]] } }))
+            tryCompare(findChild(findChild(view, "fieldCard"), "fieldName"), "text", "二号场")
+        }
+
         function test_unknownGradeIsNA() {
             const view = open(true, { "data": { "records": [root.records[1]] } })
             compare(findChild(findChild(view, "fieldCard"), "fieldGrade").text, "环境等级（N/A）")

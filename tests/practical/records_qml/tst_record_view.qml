@@ -12,6 +12,10 @@ Item {
         id: viewComponent
         TrainingRecordView { width: 360; stores: RecordsWorld.stores }
     }
+    Component {
+        id: studentListComponent
+        ExamRecordList { width: 300; records: RecordsWorld.stores.examRecords; student: true }
+    }
     // A map that only hands out one layer, to see the live track's layer hidden.
     QtObject {
         id: fakeMap
@@ -73,6 +77,17 @@ Item {
             }
         }
 
+        // A student sees only their own records: no filter by student, the other two share the row.
+        function test_1_studentHasNoStudentFilter() {
+            const list = createTemporaryObject(studentListComponent, root)
+            verify(!findChild(list, "studentFilter").visible)
+            for (const name of ["fieldFilter", "verdictFilter"]) {
+                const filter = findChild(list, name)
+                verify(filter.width > 140, name + " is " + filter.width + " wide")
+                verify(!filter.contentItem.truncated, name + " shows " + filter.displayText)
+            }
+        }
+
         function test_2_replayOpensAndPlays() {
             const view = createTemporaryObject(viewComponent, root)
             mouseClick(findChild(cards(view)[0], "replayRecord"))
@@ -112,7 +127,7 @@ Item {
 
         function test_4_liveTrackHiddenDuringReplay() {
             RecordsWorld.stores.registry.set("map", fakeMap)
-            RecordsWorld.stores.examTrack.init()
+            RecordsWorld.stores.examTrack.start()
             createTemporaryObject(trackComponent, root)
             verify(fakeMap.layer.visible)
             const view = createTemporaryObject(viewComponent, root)

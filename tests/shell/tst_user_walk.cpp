@@ -1,0 +1,239 @@
+// The whole station walked as its users walk it, against pelmora-sim with its demo school over real
+// sockets: signed in by a QR scan, a drone linked, then each training screen opened from its list by
+// the clicks a user makes (menu, tab, the list's button) and used. Each screen must work, and one
+// click must reach the service with exactly one set of the screen's opening requests.
+#include "app/Router.h"
+#include "emergency/ReturnTraining.h"
+#include "emergency/ReturnZones.h"
+#include "link/DroneLinkStore.h"
+#include "practical/ExamProgress.h"
+#include "practical/ExamSession.h"
+#include "practical/FieldLayer.h"
+#include "service/AuthStore.h"
+#include "service/SessionStore.h"
+#include "shell/AppRoot.h"
+#include "shell/StartActions.h"
+#include "shell/Stores.h"
+#include "support/SimProcess.h"
+#include "support/SimRequest.h"
+
+#include <QJSValue>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelmora;
+
+namespace {
+constexpr int kWaitMs = 30000;
+const QString kDrone = QStringLiteral("PLM24A0001");
+const QString kStudent = QStringLiteral("YH240001"); // 王浩然, a student of the demo teacher
+
+// Visible items named name under item, in the order of the item tree.
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, out);
+}
+} // namespace
+
+class TestUserWalk : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::SimProcess> m_sim;
+    QTemporaryDir m_folders;
+    std::unique_ptr<AppRoot> m_root;
+    QQuickWindow *m_window = nullptr;
+    QString m_simLog;
+    QNetworkAccessManager m_nam;
+
+    // A call of the simulator's control interface: 200 when done, else the refusal's code.
+    int control(const QByteArray &verb, const QString &path, const QJsonObject &body)
+    {
+        const QJsonObject answer =
+            testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, QJsonDocument(body).toJson(), kWaitMs);
+        return answer.value(QStringLiteral("ok")).toBool() ? 200 : answer.value(QStringLiteral("code")).toInt();
+    }
+
+    Stores &stores() { return m_root->stores(); }
+
+    QList<QQuickItem *> items(const QString &name, QQuickItem *within = nullptr)
+    {
+        QList<QQuickItem *> out;
+        collect(within ? within : m_window->contentItem(), name, out);
+        return out;
+    }
+    // The first visible item named name whose property has value (any item when property is empty).
+    QQuickItem *find(const QString &name, const char *property = nullptr, const QVariant &value = {},
+                     QQuickItem *within = nullptr)
+    {
+        for (QQuickItem *item : items(name, within))
+            if (!property || item->property(property) == value)
+                return item;
+        return nullptr;
+    }
+    // Waits until the item shows, then clicks its middle as a user would.
+    bool click(const std::function<QQuickItem *()> &item)
+    {
+        QQuickItem *target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = item()) != nullptr; }, kWaitMs))
+            return false;
+        // Entering panels slide in for half a second: click where the item rests.
+        QTest::qWaitFor([&] {
+            const QPointF before = target->mapToScene({});
+            QCoreApplication::processEvents();
+            return target->mapToScene({}) == before && target->window();
+        });
+        const QPoint at = target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+        return true;
+    }
+    // The requests the simulator served so far matching pattern ("GET /api/train/v1/airfields/1").
+    int served(const QString &pattern)
+    {
+        m_simLog += QString::fromUtf8(m_sim->process().readAllStandardError());
+        const QRegularExpression line(QStringLiteral("request ") + pattern + QStringLiteral("(\\s|$)"));
+        return int(m_simLog.count(line));
+    }
+    // Once the panels that left are gone (their leave animation ends by deleting them), nothing of
+    // the previous route is left to act.
+    bool settled()
+    {
+        return QTest::qWaitFor([&] { return items(QStringLiteral("rightSidePanel")).size() <= 1; }, kWaitMs);
+    }
+    bool signInAs(const QString &account)
+    {
+        AuthStore &auth = *stores().auth;
+        stores().bus->publish(QStringLiteral("showQr"), QJSValue());
+        if (!QTest::qWaitFor([&] { return !auth.qrInfo().isEmpty() && !auth.loading(); }, kWaitMs))
+            return false;
+        const QString scene = auth.qrInfo().value(QStringLiteral("sceneId")).toVariant().toString();
+        if (control("POST", QStringLiteral("/sim/scan"), {{"sceneId", scene}, {"account", account}}) != 200)
+            return false;
+        return QTest::qWaitFor([&] { return !auth.isOpen() && stores().session->isValid(); }, kWaitMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("QT_LOGGING_RULES", "pelmora.sim.http.debug=true");
+        m_sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--demo")}, QString(),
+                                                          QProcess::SeparateChannels);
+        qunsetenv("QT_LOGGING_RULES");
+        QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
+        const AppFolders folders = AppFolders::under(m_folders.path());
+        QVERIFY(folders.make());
+        {
+            QSettings settings(folders.settingsFile(), QSettings::IniFormat);
+            settings.setValue("service/baseUrl", m_sim->baseUrl().toString());
+            QString origin = m_sim->baseUrl().toString();
+            origin.chop(4); // "/api"
+            settings.setValue("map/tileUrlTemplate", origin + QStringLiteral("/maptile/{s}/"));
+            settings.setValue("voice/muted", true);
+        }
+        m_root = std::make_unique<AppRoot>(folders);
+        QString error;
+        QVERIFY2(m_root->start(&error), qPrintable(error));
+        m_window = qobject_cast<QQuickWindow *>(m_root->engine().rootObjects().first());
+        m_window->showNormal();
+        m_window->resize(1280, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        // The demo teacher scans the QR code the station shows; the drone is linked after it.
+        m_root->runStartOptions({kDrone, {}});
+        QVERIFY(QTest::qWaitFor([&] { return stores().link->isConnected(); }, 2 * kWaitMs));
+    }
+    void cleanupTestCase()
+    {
+        m_root.reset();
+        m_sim.reset();
+    }
+
+    // "开始考试" on a field's card: the field is drawn, the exam starts and judges the flying drone.
+    void examFromTheFieldList()
+    {
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("实践飞行")); }));
+        // The screen's opening requests: the field's two standards (the list hands over the field).
+        const int standards = served(QStringLiteral("GET /api/train/v1/exams"));
+        QVERIFY(click([&] {
+            for (QQuickItem *card : items(QStringLiteral("fieldCard")))
+                if (card->property("record").value<QJSValue>().property(QStringLiteral("id")).toInt() == 1)
+                    return find(QStringLiteral("startExam"), nullptr, {}, card);
+            return static_cast<QQuickItem *>(nullptr);
+        }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/praxis-flight/1/train"));
+        QVERIFY(settled());
+        QVERIFY(QTest::qWaitFor([&] { return stores().fieldLayer->wholeFieldVisible(); }, kWaitMs));
+        QVERIFY(stores().examSession->isRunning());
+        QCOMPARE(served(QStringLiteral("GET /api/train/v1/exams")), standards + 2);
+
+        // The drone flies the exam from the ground: the stage leaves "空闲中" and follows it.
+        QCOMPARE(control("PUT", QStringLiteral("/sim/drones/%1/flight").arg(kDrone), {{"flight", "exam"}, {"fieldId", 1}}), 200);
+        QVERIFY(QTest::qWaitFor([&] { return stores().examProgress->stage() != QStringLiteral("空闲中"); }, 2 * kWaitMs));
+        QVERIFY(stores().examSession->isRunning());
+
+        QVERIFY(click([&] { return find(QStringLiteral("exitTraining")); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/praxis-flight"));
+        QVERIFY(settled());
+        QVERIFY(!stores().examSession->isRunning());
+    }
+
+    // A student opens a question: the drawing tools appear and stay.
+    void planningFromTheQuestionList()
+    {
+        QVERIFY(signInAs(kStudent));
+        QVERIFY(stores().session->isStudent());
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("航线规划")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("questionCover")); }));
+        QVERIFY(stores().router->currentPath().startsWith(QStringLiteral("/edu/gcs-planning/")));
+        const QString id = stores().router->params().value(QStringLiteral("id")).toString();
+        QVERIFY(settled());
+        QObject *app = m_window->findChild<QObject *>(QStringLiteral("app"));
+        QVERIFY(app->property("drawToolsShown").toBool());
+        QVERIFY(find(QStringLiteral("addWaypoints")) || find(QStringLiteral("routeDrawTools")));
+        QVERIFY(QTest::qWaitFor([&] { return served(QStringLiteral("GET /api/train/v1/routePlanQuestions/") + id) >= 1; }, kWaitMs));
+        QCOMPARE(served(QStringLiteral("GET /api/train/v1/routePlanQuestions/") + id), 1);
+
+        QVERIFY(click([&] { return find(QStringLiteral("exitPlanning")); }));
+        QVERIFY(settled());
+        QVERIFY(!app->property("drawToolsShown").toBool());
+    }
+
+    // The teacher again, the drill from its card: the zones are drawn and "模拟位置丢失" is sent.
+    void emergencyReturnFromItsCard()
+    {
+        QVERIFY(signInAs(QStringLiteral("13857120001")));
+        QVERIFY(!stores().session->isStudent());
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QCOMPARE(control("PUT", QStringLiteral("/sim/drones/%1/flight").arg(kDrone), {{"flight", "emergency-return"}}), 200);
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("应急返航")); }));
+        const int students = served(QStringLiteral("GET /api/user/v1/students"));
+        QVERIFY(click([&] { return find(QStringLiteral("cardButton"), nullptr, {}, find(QStringLiteral("practiceCard"))); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/gcs-emergency-return/train"));
+        QVERIFY(settled());
+        ReturnTraining &training = *stores().returnTraining;
+        QVERIFY(QTest::qWaitFor([&] { return training.zones()->isVisible(); }, kWaitMs));
+        QCOMPARE(served(QStringLiteral("GET /api/user/v1/students")), students + 1);
+
+        // Out beyond the arrival distance, the loss is simulated and the service told.
+        QVERIFY(QTest::qWaitFor([&] { return stores().link->position().homeDist > 30; }, 3 * kWaitMs));
+        const int trips = served(QStringLiteral("POST /api/train/v1/returnTrips"));
+        QVERIFY(click([&] { return find(QStringLiteral("lossButton")); }));
+        QVERIFY(QTest::qWaitFor([&] { return training.isLost(); }, kWaitMs));
+        QCOMPARE(served(QStringLiteral("POST /api/train/v1/returnTrips")), trips + 1);
+    }
+};
+
+QTEST_MAIN(TestUserWalk)
+#include "tst_user_walk.moc"
