@@ -11,6 +11,12 @@
 
 namespace pelmora {
 
+namespace {
+// Room around the text on its plate, pixels.
+constexpr double kPlatePadX = 5;
+constexpr double kPlatePadY = 3;
+} // namespace
+
 MapMarker::MapMarker(QString id, geo::LngLat position, MarkerStyle style, QObject *parent)
     : Geometry(std::move(id), parent), m_position{qQNaN(), qQNaN()}, m_unit{qQNaN(), qQNaN()},
       m_style(std::move(style))
@@ -90,6 +96,7 @@ void MapMarker::restyle(const QVariantMap &s)
     updateText(s, QStringLiteral("text"), &next.text);
     updateColor(s, QStringLiteral("textColor"), &next.textColor);
     updateColor(s, QStringLiteral("haloColor"), &next.haloColor);
+    updateColor(s, QStringLiteral("plateColor"), &next.plateColor);
     updateNumber(s, QStringLiteral("haloWidth"), &next.haloWidth);
     updateNumber(s, QStringLiteral("fontSize"), &next.fontSize);
     updateNumber(s, QStringLiteral("rotation"), &next.rotation);
@@ -106,6 +113,7 @@ void MapMarker::renderSprite()
                            st.size);
     QRectF bounds = st.shape == MarkerStyle::Shape::None ? QRectF() : shapeRect;
     QPainterPath textPath;
+    QRectF plate;
     QFont font;
     font.setPixelSize(std::max(1, int(std::lround(st.fontSize))));
     font.setBold(st.bold);
@@ -115,6 +123,10 @@ void MapMarker::renderSprite()
         textPath.translate(shapeRect.center() + st.textOffset - tb.center());
         const double halo = st.haloWidth;
         bounds = bounds.united(textPath.boundingRect().adjusted(-halo, -halo, halo, halo));
+        if (st.plateColor.alpha() > 0) {
+            plate = textPath.boundingRect().adjusted(-kPlatePadX, -kPlatePadY, kPlatePadX, kPlatePadY);
+            bounds = bounds.united(plate);
+        }
     }
     const double pad = st.strokeWidth + 1;
     bounds = bounds.adjusted(-pad, -pad, pad, pad).toAlignedRect();
@@ -138,6 +150,11 @@ void MapMarker::renderSprite()
             svg.render(&p, shapeRect);
     }
     if (!textPath.isEmpty()) {
+        if (!plate.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(st.plateColor);
+            p.drawRoundedRect(plate, 3, 3);
+        }
         if (st.haloWidth > 0 && st.haloColor.alpha() > 0) {
             p.setPen(QPen(st.haloColor, 2 * st.haloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(Qt::NoBrush);

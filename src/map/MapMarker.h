@@ -23,6 +23,7 @@ struct MarkerStyle {
     QColor textColor = Qt::black;
     QColor haloColor = Qt::transparent;
     double haloWidth = 0;
+    QColor plateColor = Qt::transparent; // a rounded plate behind the text, to read it over any map
     double fontSize = 12;           // pixels
     bool bold = false;
     QPointF textOffset;             // pixels from the shape's centre
@@ -31,7 +32,7 @@ struct MarkerStyle {
 
 // A point marker. restyle() keys: shape ("ellipse", "drawing", "none"), svg, width, height,
 // anchorX, anchorY, offsetX, offsetY, fill, stroke, strokeWidth, text, textColor, haloColor,
-// haloWidth, fontSize, bold, textOffsetX, textOffsetY, rotation.
+// haloWidth, plateColor, fontSize, bold, textOffsetX, textOffsetY, rotation.
 class MapMarker : public Geometry {
     Q_OBJECT
     Q_PROPERTY(QPointF position READ positionPoint WRITE setPositionPoint NOTIFY positionChanged)

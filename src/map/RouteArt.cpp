@@ -53,8 +53,9 @@ MarkerStyle takeOff(bool placed)
     s.text = QString::fromUtf8(kTakeOffLabel);
     s.fontSize = kTakeOffFont;
     s.textColor = placed ? QColor(Qt::white) : QColor(0xff, 0xd4, 0x00);
-    s.haloColor = Qt::black;
-    s.haloWidth = 1.5;
+    // On a plate of the console's colour rather than a halo: it reads clearly over the map's
+    // own labels and markers and is not taken for one of them.
+    s.plateColor = QColor(10, 25, 58, 220);
     QFont font;
     font.setPixelSize(int(kTakeOffFont));
     // The text is centred on the offset: its left edge sits 16 pixels right of the star.

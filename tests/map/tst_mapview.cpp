@@ -5,11 +5,13 @@
 #include "map/MapLine.h"
 #include "map/MapMarker.h"
 #include "map/MapWindow.h"
+#include "map/RouteArt.h"
 #include "map/TileSource.h"
 #include "map/TileStub.h"
 #include "map/VectorLayer.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -420,6 +422,21 @@ private slots:
         QVERIFY(url.startsWith(QLatin1String("data:image/jpeg;base64,")));
         const QImage image = QImage::fromData(QByteArray::fromBase64(url.mid(23).toLatin1()), "JPEG");
         QCOMPARE(image.size(), QSize(640, 480));
+    }
+
+    // The take-off point's label sits on a plate of its own, so it reads over the map's own
+    // labels and markers: right of the star, before the text, the plate's colour, not the map's.
+    void takeOffLabelSitsOnAPlate()
+    {
+        MapMarker marker(QStringLiteral("t"), MapView::kInitialCenter, routeart::takeOff(false));
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::green);
+        QPainter painter(&image);
+        marker.draw(painter, MapCamera({MapView::kInitialCenter, 18, 0, 0, QSizeF(400, 300)}));
+        painter.end();
+        const QColor plate = image.pixelColor(200 + 22 + 16 - 2, 150); // star radius 22, gap 16
+        QVERIFY2(plate.green() < 100 && plate.blue() > plate.red(), qPrintable(plate.name()));
+        QCOMPARE(image.pixelColor(399, 150), QColor(Qt::green)); // the plate ends with the text
     }
 };
 
