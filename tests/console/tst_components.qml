@@ -72,6 +72,18 @@ Item {
             compare(TestWorld.toasts.items.length, 0)
         }
 
+        // The role card's arrow shakes while the pointer is over the card; at rest nothing moves,
+        // so an idle station draws no frames for it.
+        function test_roleCardShakesOnlyWhileHovered() {
+            const card = createTemporaryObject(roleCardComponent, root)
+            waitForRendering(card)
+            verify(!card.shaking)
+            mouseMove(card, card.width / 2, card.height / 2)
+            tryVerify(function () { return card.shaking })
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryVerify(function () { return !card.shaking })
+        }
+
         // A message from the service is drawn as the text it is: markup in it is neither rendered
         // nor fetched.
         function test_hostileMessageIsShownAsText() {

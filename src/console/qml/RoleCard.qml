@@ -15,6 +15,8 @@ Item {
 
     width: 150.4
     height: 48.5
+    HoverHandler { id: cardHover }
+    readonly property bool shaking: shake.running
 
     Image {
         id: picture
@@ -114,8 +116,12 @@ Item {
         y: 4
         name: "arrow"
         size: 12
+        // Shakes in its 1 s loop while the pointer is over the card; at rest it costs no frames.
         SequentialAnimation on x {
+            id: shake
+            running: cardHover.hovered
             loops: Animation.Infinite
+            onStopped: arrow.x = card.width - 14
             NumberAnimation { to: card.width - 11; duration: 500; easing.type: Easing.InOutQuad }
             NumberAnimation { to: card.width - 14; duration: 500; easing.type: Easing.InOutQuad }
         }
