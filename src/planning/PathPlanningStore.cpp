@@ -78,14 +78,25 @@ QFuture<QJsonArray> PathPlanningStore::requestQuestionList()
 
 QFuture<QJsonObject> PathPlanningStore::requestQuestionDetail(const QVariant &id)
 {
-    return thenAlive(m_rest.getInstance(true).get(endpoints::RoutePlanQuestion, withId(id)), this, [this](const QJsonObject &body) {
-        const QJsonObject data = dataOf(body).toObject();
-        if (data != m_detail) {
-            m_detail = data;
-            emit detailChanged();
-        }
-        return data;
-    });
+    // The question asked for is the only one shown: the last one goes at once, and an answer for
+    // an earlier request (or a failure) leaves none, so a task is never read for another question.
+    setDetail({});
+    const int fetch = ++m_detailFetch;
+    return thenAlive(m_rest.getInstance(true).get(endpoints::RoutePlanQuestion, withId(id)), this,
+                     [this, fetch](const QJsonObject &body) {
+                         const QJsonObject data = dataOf(body).toObject();
+                         if (fetch == m_detailFetch)
+                             setDetail(data);
+                         return data;
+                     });
+}
+
+void PathPlanningStore::setDetail(const QJsonObject &detail)
+{
+    if (detail == m_detail)
+        return;
+    m_detail = detail;
+    emit detailChanged();
 }
 
 QFuture<void> PathPlanningStore::createQuestion(const QJsonObject &question)

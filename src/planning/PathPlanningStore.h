@@ -59,9 +59,11 @@ signals:
     void tempDetailsChanged();
 
 private:
+    void setDetail(const QJsonObject &detail);
     RestClient &m_rest;
     AccountList m_list{[this] { Q_EMIT listChanged(); }};
     QJsonObject m_detail;
+    int m_detailFetch = 0;
     QJsonArray m_tempList;
     QJsonObject m_tempDetails;
 };

@@ -18,7 +18,9 @@ Item {
         const groups = routeEditor ? routeEditor.waypointGroups : []
         return routeEditor && routeEditor.isClosed ? groups.slice(0, -1) : groups
     }
+    // Locked until the question has loaded: nothing is answered without its task.
     readonly property bool formEnabled: legs.length > 0 && !run.submitted
+                                        && stores.pathPlanningStore.detail.id !== undefined
     property var dialog: null
 
     property int opening: 0

@@ -13,8 +13,7 @@ Item {
     property bool panelHidden: false
 
     function showError(e) {
-        if (e && e.msg)
-            stores.toasts.error(e.msg)
+        stores.toasts.error(e && e.msg ? e.msg : "考题加载失败，请退出后重试")
     }
     function exit() {
         if (stores.planningRun.mayLeave(routeEditor ? routeEditor.count : 0))
@@ -54,11 +53,14 @@ Item {
         }
     }
 
+    // The question panel (320 wide) slides 330 to the right, out of view; its toggle stays where
+    // it is, so the task can always be shown again.
     Item {
+        objectName: "questionArea"
         anchors.right: parent.right
         anchors.rightMargin: 10
         y: 59
-        width: 350
+        width: 320
         height: panel.height
         visible: side.store.detail.id !== undefined
         Shield {
@@ -72,20 +74,27 @@ Item {
                 objectName: "questionPanel"
                 title: "考题"
                 icon: "topic"
-                width: 350
-                extra: TinyButton {
-                    objectName: "togglePanel"
-                    text: side.panelHidden ? "显示" : "隐藏"
-                    icon: side.panelHidden ? "arrow-left" : "arrow"
-                    onClick: side.panelHidden = !side.panelHidden
-                }
+                width: 320
                 TaskText {
                     objectName: "questionTask"
-                    width: 320
+                    width: 290
                     content: side.store.detail.content || ""
                     imageUrl: side.store.detail.imageUrl || ""
                     param: side.store.detail.param || ({})
                 }
+            }
+        }
+        Shield {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            width: toggle.width
+            height: toggle.height
+            TinyButton {
+                id: toggle
+                objectName: "togglePanel"
+                text: side.panelHidden ? "显示" : "隐藏"
+                icon: side.panelHidden ? "arrow-left" : "arrow"
+                onClick: side.panelHidden = !side.panelHidden
             }
         }
     }

@@ -45,6 +45,10 @@ Item {
         function openRun(student) {
             PlanningWorld.signIn(student)
             PlanningWorld.stores.router.navigate("/edu/gcs-planning/4/train")
+            // The question loaded, as the screen's other column loads it.
+            PlanningWorld.stores.pathPlanningStore.getPathPlanningExamQuestionDetail(4)
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions/4", 200,
+                                         { "data": { "id": 4, "content": PlanningWorld.rectangle().content, "param": PlanningWorld.rectangle().param } }))
             return createTemporaryObject(configComponent, host)
         }
         // findChild does not look inside a Flickable's content.
@@ -179,6 +183,48 @@ Item {
             mouseClick(findChild(side, "exitPlanning"))
             compare(PlanningWorld.toasts, ["warning:请完成答题"])
             compare(PlanningWorld.stores.router.currentPath, "/edu/gcs-planning/4/train")
+        }
+
+        // "隐藏" slides the task out of view; its toggle stays in the window, and pressing it again
+        // brings the task back.
+        function test_taskPanelHidesAndComesBack() {
+            PlanningWorld.signIn(true)
+            PlanningWorld.stores.router.navigate("/edu/gcs-planning/4/train")
+            const side = createTemporaryObject(sideComponent, host)
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions/4", 200,
+                                         { "data": { "id": 4, "content": PlanningWorld.rectangle().content, "param": PlanningWorld.rectangle().param } }))
+            const panel = findChild(side, "questionPanel")
+            const toggle = findChild(side, "togglePanel")
+            compare(panel.width, 320)
+            mouseClick(toggle)
+            compare(toggle.text, "显示")
+            tryVerify(function () { return panel.mapToItem(root, 0, 0).x >= root.width })
+            const at = toggle.mapToItem(root, 0, 0)
+            verify(at.x >= 0 && at.x + toggle.width <= root.width, "the toggle stays in the window")
+            mouseClick(toggle)
+            compare(toggle.text, "隐藏")
+            tryCompare(panel.parent, "x", 0)
+        }
+
+        // A question that fails to load shows no other question's task and says so; the form
+        // stays locked.
+        function test_failedFetchShowsNoOtherTask() {
+            PlanningWorld.signIn(true)
+            PlanningWorld.stores.router.navigate("/edu/gcs-planning/4/train")
+            let side = createTemporaryObject(sideComponent, host)
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions/4", 200,
+                                         { "data": { "id": 4, "content": PlanningWorld.rectangle().content, "param": PlanningWorld.rectangle().param } }))
+            side.destroy()
+            PlanningWorld.clearToasts()
+            PlanningWorld.stores.router.navigate("/edu/gcs-planning/5/train")
+            const run = createTemporaryObject(configComponent, host)
+            side = createTemporaryObject(sideComponent, host)
+            verify(!findChild(side, "questionPanel").parent.parent.visible) // nothing shown meanwhile
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions/5", 500, { "code": 500, "msg": "考题不存在" }))
+            tryCompare(PlanningWorld, "toasts", ["error:考题不存在"])
+            verify(!findChild(side, "questionPanel").parent.parent.visible)
+            PlanningWorld.drawRoute(2)
+            verify(!run.formEnabled)
         }
     }
 }
