@@ -37,6 +37,10 @@ void QuestionForm::setName(const QString &name)
 
 void QuestionForm::useTemplate(const QJsonObject &detail)
 {
+    // The template already chosen again: what the teacher typed stays, as its inputs show it.
+    const QVariant id = detail.value(QLatin1String("id")).toVariant();
+    if (id.isValid() && !id.isNull() && id == m_templateId)
+        return;
     m_name = detail.value(QLatin1String("title")).toString();
     m_templateId = detail.value(QLatin1String("id")).toVariant();
     m_param = detail.value(QLatin1String("param")).toObject();

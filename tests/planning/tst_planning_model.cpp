@@ -126,6 +126,23 @@ private slots:
         QCOMPARE(form.incomplete(), typed.isEmpty());
     }
 
+    // Choosing the template already chosen changes nothing (the inputs keep showing what was
+    // typed, and that is what is sent); another template starts from its own values.
+    void rechoosingTheTemplateKeepsTheForm()
+    {
+        QuestionForm form;
+        const QJsonObject rectangle{{"id", 3}, {"title", "矩形"}, {"param", QJsonObject{{"n1", 4}}}};
+        form.useTemplate(rectangle);
+        form.setName(QStringLiteral("周一矩形"));
+        form.setParamText("n1", "6");
+        form.useTemplate(rectangle);
+        QCOMPARE(form.name(), QStringLiteral("周一矩形"));
+        QCOMPARE(form.param().value("n1"), QJsonValue(6));
+        form.useTemplate({{"id", 4}, {"title", "折线"}, {"param", QJsonObject{{"n1", 5}}}});
+        QCOMPARE(form.name(), QStringLiteral("折线"));
+        QCOMPARE(form.param().value("n1"), QJsonValue(5));
+    }
+
     void periodCoversWholeDays()
     {
         QuestionForm form;

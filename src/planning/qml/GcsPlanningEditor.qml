@@ -24,6 +24,8 @@ Modal {
     // The chosen template's detail; the form takes it over before the task text is rebuilt.
     property var detail: null
     function select(id) {
+        if (id === selectedId && detail)
+            return // the template already chosen: its inputs keep what was typed
         selectedId = id
         const cached = store.tempDetails[String(id)]
         if (cached) {
