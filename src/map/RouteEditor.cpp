@@ -229,13 +229,31 @@ void RouteEditor::editField(const QString &field, const QString &text)
     const auto op = ops.find(field);
     if (op == ops.end())
         return;
-    m_edits[field] = m_clock.after(kEditDelayMs, [this, field, text, fn = op->second] {
+    PendingEdit &edit = m_edits[field];
+    edit.apply = [this, field, text, fn = op->second] {
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
         if (ok)
             (this->*fn)(value);
         emit fieldApplied(field);
-    });
+    };
+    edit.timer = m_clock.after(kEditDelayMs, [this, field] { applyEdit(field); });
+}
+
+void RouteEditor::applyEdit(const QString &field)
+{
+    const auto it = m_edits.find(field);
+    if (it == m_edits.end())
+        return;
+    const std::function<void()> apply = std::move(it->second.apply);
+    m_edits.erase(it);
+    apply();
+}
+
+void RouteEditor::applyPendingEdits()
+{
+    while (!m_edits.empty())
+        applyEdit(m_edits.begin()->first);
 }
 
 void RouteEditor::addWaypoint(QPointF lngLat)
@@ -395,6 +413,7 @@ void RouteEditor::setCurrent(int index)
 {
     if (m_current == index)
         return;
+    applyPendingEdits(); // to the waypoint they were typed for
     m_current = index;
     emit currentChanged();
 }

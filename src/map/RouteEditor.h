@@ -176,7 +176,15 @@ private:
     quint64 m_serial = 0;
     QMetaObject::Connection m_dblclick;
     TimerHandle m_whiten;
-    std::map<QString, TimerHandle> m_edits;
+    // Typed values waiting for their field's quiet second, each bound to the waypoint current
+    // when it was typed: a waypoint that stops being current takes its pending values at once.
+    struct PendingEdit {
+        TimerHandle timer;
+        std::function<void()> apply;
+    };
+    std::map<QString, PendingEdit> m_edits;
+    void applyEdit(const QString &field);
+    void applyPendingEdits();
 };
 
 } // namespace pelmora

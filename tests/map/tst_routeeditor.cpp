@@ -325,6 +325,21 @@ private slots:
         QCOMPARE(applied.size(), field == QLatin1String("stay") ? 1 : 0);
     }
 
+    // A value typed for waypoint 2 lands on waypoint 2 even when waypoint 3 is clicked within
+    // the second; waypoint 3 keeps its own.
+    void pendingEditLandsOnItsWaypoint()
+    {
+        World w(3);
+        w.editor.showInfoWin(2);
+        w.editor.editField(QStringLiteral("stay"), QStringLiteral("7"));
+        w.window.clock.advance(RouteEditor::kEditDelayMs / 2);
+        w.editor.showInfoWin(3);
+        QCOMPARE(w.editor.points()[2].stay, 7.0);
+        w.window.clock.advance(RouteEditor::kEditDelayMs);
+        QCOMPARE(w.editor.points()[3].stay, 0.0);
+        QCOMPARE(w.editor.points()[2].stay, 7.0);
+    }
+
     void showInfoWinOpensThePanel_data()
     {
         QTest::addColumn<int>("index");
