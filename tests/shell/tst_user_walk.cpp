@@ -127,8 +127,11 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("QT_LOGGING_RULES", "pelmora.sim.http.debug=true");
-        m_sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--demo")}, QString(),
-                                                          QProcess::SeparateChannels);
+        // The demo teacher scans each new QR code after 8 s: the first sign-in is theirs, and a
+        // scan of the test's own (a student's) has the time to come first on a loaded machine.
+        m_sim = std::make_unique<testsupport::SimProcess>(
+            QStringList{QStringLiteral("--demo"), QStringLiteral("--scan-delay"), QStringLiteral("8000")}, QString(),
+            QProcess::SeparateChannels);
         qunsetenv("QT_LOGGING_RULES");
         QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
         const AppFolders folders = AppFolders::under(m_folders.path());
