@@ -23,11 +23,14 @@ Item {
     implicitHeight: 32
 
     function clamp(v) { return Math.min(max, Math.max(min, v)) }
+    // A step goes from the value read from this drone; without one there is nothing to step from
+    // (a guessed value written to the drone could be far from its own).
     function stepBy(direction) {
         input.focus = false
-        const base = empty ? (isFinite(min) ? min : 0) : Number(value)
-        const next = Number(clamp(base + direction * step).toFixed(decimals))
-        if (!empty && next === Number(value))
+        if (empty)
+            return
+        const next = Number(clamp(Number(value) + direction * step).toFixed(decimals))
+        if (next === Number(value))
             return
         reported(next)
     }
@@ -62,7 +65,7 @@ Item {
         objectName: "stepDown"
         anchors.left: parent.left
         text: "−"
-        enabled: field.empty || Number(field.value) > field.min
+        enabled: !field.empty && Number(field.value) > field.min
         onClicked: field.stepBy(-1)
     }
     TextInput {
@@ -81,6 +84,8 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: 14
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        // Nothing is written before this drone's value has been read.
+        readOnly: field.empty
         text: field.shown
         onTextEdited: edited = true
         onAccepted: field.finishEntry(false)
@@ -100,7 +105,7 @@ Item {
         objectName: "stepUp"
         anchors.right: parent.right
         text: "+"
-        enabled: field.empty || Number(field.value) < field.max
+        enabled: !field.empty && Number(field.value) < field.max
         onClicked: field.stepBy(1)
     }
 

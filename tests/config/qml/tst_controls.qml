@@ -97,7 +97,10 @@ Item {
                 { tag: "up", value: 0.4, button: "stepUp", reported: 0.5 },
                 { tag: "down", value: 0.4, button: "stepDown", reported: 0.3 },
                 { tag: "up at the top", value: 0.6, button: "stepUp", reported: undefined },
-                { tag: "down at the bottom", value: 0.2, button: "stepDown", reported: undefined }
+                { tag: "down at the bottom", value: 0.2, button: "stepDown", reported: undefined },
+                // No value read from this drone: no step and no write.
+                { tag: "up without a value", value: undefined, button: "stepUp", reported: undefined },
+                { tag: "down without a value", value: undefined, button: "stepDown", reported: undefined }
             ]
         }
         function test_stepButtonsStopAtTheLimits(data) {
@@ -106,6 +109,14 @@ Item {
             compare(spy.count, data.reported === undefined ? 0 : 1)
             if (data.reported !== undefined)
                 compare(spy.signalArguments[0][0], data.reported)
+        }
+
+        function test_noEntryWithoutAValue() {
+            const field = make(fieldComponent, { "value": undefined })
+            field.input.forceActiveFocus()
+            keyClick(Qt.Key_5)
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 0)
         }
 
         function test_steppingOneTenth() {
