@@ -51,13 +51,16 @@ QVariantList ParamPage::rowsIn(int group) const
 
 void ParamPage::open()
 {
+    m_opened = true;
     if (!m_page.followsLink || (m_link && m_link->isConnected()))
         loadAll();
 }
 
+// A vehicle identity arrived (a drone linked, or another one): an open page shows that vehicle's
+// values, read again, never the previous one's.
 void ParamPage::headerArrived()
 {
-    if (m_page.followsLink && m_link && m_link->header().systemId != 0)
+    if (m_opened && m_link && m_link->header().systemId != 0)
         loadAll();
 }
 
@@ -73,6 +76,7 @@ void ParamPage::loadAll()
             m_values.insert(m.id, cached.toDouble());
             changed = true;
         } else {
+            changed |= m_values.remove(m.id) > 0; // empty until this vehicle answers
             loadOne(m.id);
         }
     }

@@ -78,6 +78,7 @@ private:
     QPointer<DroneLinkStore> m_link;
     QPointer<Toasts> m_toasts;
     PageMeta m_page;
+    bool m_opened = false;
     QList<ParamMeta> m_rows;
     QVariantMap m_values;
 };

@@ -40,6 +40,15 @@ void DroneLinkStore::connect(const QString &sn)
 {
     if (sn.isEmpty())
         return;
+    // The parameter cache holds one vehicle's values: another drone starts with none of them, so no
+    // page shows, or builds a write from, the previous drone's values.
+    if (sn != m_paramsSn) {
+        m_paramsSn = sn;
+        if (!m_t.params.isEmpty()) {
+            m_t.params = {};
+            emit paramsChanged();
+        }
+    }
     const QString token = m_token ? m_token() : QString();
     m_session.open(linkAddress(m_baseUrl, sn, token), sn);
 }

@@ -182,6 +182,7 @@ private:
     quint64 m_reappearSeq = 0;
     int m_badFrames = 0;
     bool m_stale = false;
+    QString m_paramsSn; // the drone whose values the parameter cache holds
 };
 
 } // namespace pelmora

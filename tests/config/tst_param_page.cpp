@@ -338,6 +338,25 @@ private slots:
         QCOMPARE(BatterySettingsPage::actionOf(Optional(0x21), 2), 2);
     }
 
+    // Another drone linked: a page open across the switch shows none of the first drone's values,
+    // asks the second one for them and shows its own.
+    void anotherDroneNeverShowsTheFirstOnesValues()
+    {
+        connectLink();
+        socket()->deliver(paramValue(QStringLiteral("RTL_ALT_M"), 30, QStringLiteral("MAV_PARAM_TYPE_REAL32")));
+        auto p = page<FlightSettingsPage>();
+        p->open();
+        QCOMPARE(p->value(QStringLiteral("RTL_ALT_M")), Optional(30));
+        link->connect(QStringLiteral("SN2"));
+        QVERIFY(link->params().isEmpty());
+        socket()->accept();
+        socket()->deliver(relayed(90991123, {{"system_id", 1}, {"component_id", 1}})); // the same system id
+        QCOMPARE(p->value(QStringLiteral("RTL_ALT_M")), std::optional<double>());
+        QVERIFY(!sentOfType(kParamRead).isEmpty());
+        socket()->deliver(paramValue(QStringLiteral("RTL_ALT_M"), 50, QStringLiteral("MAV_PARAM_TYPE_REAL32")));
+        QCOMPARE(p->value(QStringLiteral("RTL_ALT_M")), Optional(50));
+    }
+
     void groundStationPagesLoadWhenAVehicleIdentityArrives()
     {
         auto p = page<FlightSettingsPage>();
