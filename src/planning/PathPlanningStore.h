@@ -31,8 +31,13 @@ public:
     explicit PathPlanningStore(RestClient &rest, QObject *parent = nullptr);
 
     QJsonArray list() const { return m_list.records(); }
-    // The signed-in account changed: the list empties until it is asked for again.
-    void forgetAccount() { m_list.forgetAccount(); }
+    // The signed-in account changed: the list empties until it is asked for again (the screens
+    // showing it ask on `accountForgotten`, after answers for the previous account are dropped).
+    void forgetAccount()
+    {
+        m_list.forgetAccount();
+        Q_EMIT accountForgotten();
+    }
     QJsonObject detail() const { return m_detail; }
     QJsonArray tempList() const { return m_tempList; }
     QJsonObject tempDetails() const { return m_tempDetails; }
@@ -54,6 +59,7 @@ public:
 
 signals:
     void listChanged();
+    void accountForgotten();
     void detailChanged();
     void tempListChanged();
     void tempDetailsChanged();

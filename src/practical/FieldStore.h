@@ -29,8 +29,13 @@ public:
     explicit FieldStore(RestClient &rest, QObject *parent = nullptr);
 
     QJsonArray list() const { return m_list.records(); }
-    // The signed-in account changed: the list empties until it is asked for again.
-    void forgetAccount() { m_list.forgetAccount(); }
+    // The signed-in account changed: the list empties until it is asked for again (the screens
+    // showing it ask on `accountForgotten`, after answers for the previous account are dropped).
+    void forgetAccount()
+    {
+        m_list.forgetAccount();
+        Q_EMIT accountForgotten();
+    }
     QJsonObject detail() const { return m_detail; }
 
     // `list` := the records of the answer's data (empty when missing); completes with data (or {}).
@@ -51,6 +56,7 @@ public:
 
 signals:
     void listChanged();
+    void accountForgotten();
     void detailChanged();
 
 private:

@@ -31,6 +31,8 @@ public:
         m_stores.routeEditor = &m_editor;
         m_stores.pathPlanningStore = &m_store;
         m_stores.planningRun = &m_run;
+        // As the composition root wires it: another account empties the list.
+        connect(&service.session, &pelmora::SessionStore::userInfoChanged, &m_store, &pelmora::PathPlanningStore::forgetAccount);
     }
 
     Q_INVOKABLE QJsonObject rectangle() const { return rectangleTemplate(); }

@@ -17,6 +17,8 @@ public:
     {
         m_stores.fieldStore = &m_fields;
         m_stores.fieldLayer = &m_layer;
+        // As the composition root wires it: another account empties the list.
+        connect(&service.session, &pelmora::SessionStore::userInfoChanged, &m_fields, &pelmora::FieldStore::forgetAccount);
     }
 
     // The position metres east of lng, lat.

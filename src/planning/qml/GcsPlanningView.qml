@@ -86,8 +86,8 @@ Item {
     Component.onCompleted: reload()
     // Another account signed in: its own questions.
     Connections {
-        target: view.stores.session
-        function onUserInfoChanged() {
+        target: view.store
+        function onAccountForgotten() {
             if (view.stores.session.isValid)
                 view.reload()
         }

@@ -118,8 +118,8 @@ Item {
     Component.onCompleted: reload()
     // Another account signed in: its own fields.
     Connections {
-        target: view.stores.session
-        function onUserInfoChanged() {
+        target: view.fieldStore
+        function onAccountForgotten() {
             if (view.stores.session.isValid)
                 view.reload()
         }
