@@ -41,6 +41,8 @@ const QStringList &PathPlanningStore::answerKeys()
 
 PathPlanningStore::PathPlanningStore(RestClient &rest, QObject *parent) : QObject(parent), m_rest(rest) {}
 
+QString PathPlanningStore::pictureUrl(const QString &url) const { return serviceOriginUrl(url, m_rest.baseUrl()); }
+
 QFuture<QJsonArray> PathPlanningStore::requestTempList()
 {
     return thenAlive(m_rest.getInstance(true).get(endpoints::RouteTemplates), this, [this](const QJsonObject &body) {

@@ -51,6 +51,8 @@ public:
     QFuture<QJsonObject> createAnswer(const QJsonObject &answer);
 
     // QML forms.
+    // The address a record's picture may load from: http(s) on the service's own origin, else "".
+    Q_INVOKABLE QString pictureUrl(const QString &url) const;
     Q_INVOKABLE QJSValue getPathPlanningTempList();
     Q_INVOKABLE QJSValue getPathPlanningTempDetail(const QJSValue &id);
     Q_INVOKABLE QJSValue getPathPlanningExamQuestionList();

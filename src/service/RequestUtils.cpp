@@ -91,4 +91,15 @@ PreparedImage prepareImage(const QString &dataUrl, int maxWidth, int maxHeight)
     return {bytes, outMime, {}};
 }
 
+QString serviceOriginUrl(const QString &url, const QUrl &serviceBase)
+{
+    const auto portOf = [](const QUrl &x) { return x.port(x.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
+    const QUrl u(url, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    const bool sameOrigin = scheme == serviceBase.scheme().toLower() && !u.host().isEmpty()
+                            && u.host().compare(serviceBase.host(), Qt::CaseInsensitive) == 0 && portOf(u) == portOf(serviceBase);
+    return u.isValid() && web && u.userInfo().isEmpty() && sameOrigin ? u.toString() : QString();
+}
+
 } // namespace pelmora

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace pelmora {
@@ -27,5 +28,9 @@ struct PreparedImage {
 // Decodes a "data:image/<jpeg|png|gif>;base64,..." address, scales it down into maxWidth x
 // maxHeight when larger (aspect kept), and encodes it again at quality 90 in the same type.
 PreparedImage prepareImage(const QString &dataUrl, int maxWidth, int maxHeight);
+
+// url when it is an http(s) address on the service's own origin (scheme, host and port of
+// serviceBase), else an empty text: pictures named by the service's records load only from it.
+QString serviceOriginUrl(const QString &url, const QUrl &serviceBase);
 
 } // namespace pelmora

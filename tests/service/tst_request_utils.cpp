@@ -64,6 +64,33 @@ private slots:
         QCOMPARE(pelmora::pickKeys({}, airfieldKeys), QJsonObject());
     }
 
+    void serviceOriginUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("service picture") << "http://127.0.0.1:8080/files/a.png" << true;
+        QTest::newRow("with a query") << "http://127.0.0.1:8080/files/a.png?x=1" << true;
+        QTest::newRow("other port") << "http://127.0.0.1:9090/files/a.png" << false;
+        QTest::newRow("other host") << "http://example.invalid:8080/a.png" << false;
+        QTest::newRow("other scheme") << "https://127.0.0.1:8080/files/a.png" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("qrc") << "qrc:/Pelmora/images/logo.png" << false;
+        QTest::newRow("relative") << "/files/a.png" << false;
+        QTest::newRow("user info") << "http://me@127.0.0.1:8080/files/a.png" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void serviceOriginUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, kept);
+        QCOMPARE(pelmora::serviceOriginUrl(url, QUrl("http://127.0.0.1:8080/")), kept ? url : QString());
+    }
+    void defaultPortsAreOneOrigin()
+    {
+        QCOMPARE(pelmora::serviceOriginUrl("https://svc.example/p.png", QUrl("https://svc.example:443/api/")),
+                 QString("https://svc.example/p.png"));
+    }
+
     void prepareImage_data()
     {
         QTest::addColumn<QString>("input");

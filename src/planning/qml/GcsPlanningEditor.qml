@@ -92,7 +92,7 @@ Modal {
                     y: 4
                     width: 70
                     height: 50
-                    source: modelData.imageUrl || ""
+                    source: editor.store.pictureUrl(modelData.imageUrl || "")
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                 }
@@ -165,7 +165,7 @@ Modal {
                     editing: true
                     // Rebuilt for each template, so its fields start from that template's values.
                     content: editor.detail ? (editor.detail.content || "") : ""
-                    imageUrl: editor.detail ? (editor.detail.imageUrl || "") : ""
+                    imageUrl: editor.detail ? editor.store.pictureUrl(editor.detail.imageUrl || "") : ""
                     param: editor.form.param
                     onEdited: function (key, text) { editor.form.setParamText(key, text) }
                 }

@@ -74,6 +74,7 @@ Item {
                     objectName: "questionTile"
                     width: (column.width - 12) / 2
                     record: modelData
+                    coverUrl: view.store.pictureUrl(modelData.imageUrl || "")
                     onOpen: view.stores.router.navigate("/edu/gcs-planning/" + modelData.id + "/train")
                 }
             }

@@ -79,7 +79,7 @@ Item {
                     objectName: "questionTask"
                     width: 290
                     content: side.store.detail.content || ""
-                    imageUrl: side.store.detail.imageUrl || ""
+                    imageUrl: side.store.pictureUrl(side.store.detail.imageUrl || "")
                     param: side.store.detail.param || ({})
                 }
             }

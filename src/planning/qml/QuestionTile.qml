@@ -6,6 +6,8 @@ import Pelmora
 Item {
     id: tile
     required property var record
+    // The cover's address, already limited to the service's own pictures.
+    required property string coverUrl
     signal open()
 
     implicitHeight: 150
@@ -32,7 +34,7 @@ Item {
         Image {
             id: cover
             anchors.fill: parent
-            source: tile.record.imageUrl || ""
+            source: tile.coverUrl
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
         }

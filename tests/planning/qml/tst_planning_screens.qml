@@ -87,6 +87,26 @@ Item {
             tryCompare(deepFind(view, "questionName"), "text", "航线二")
         }
 
+        // Covers load only from the service's own origin.
+        function test_coversOnlyFromTheService() {
+            PlanningWorld.signIn(true)
+            const view = createTemporaryObject(listComponent, host)
+            const records = ["http://127.0.0.1:9/files/a.png", "file:///etc/hostname", "qrc:/Pelmora/images/logo.png",
+                             "http://127.0.0.1:10/files/a.png"].map((url, i) => ({ "id": i + 1, "name": "题" + i, "imageUrl": url }))
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions", 200, { "data": { "records": records } }))
+            tryVerify(() => deepFind(view, "questionCover"))
+            const covers = []
+            const collect = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    if (item.children[i].objectName === "questionTile")
+                        covers.push(String(item.children[i].coverUrl))
+                    collect(item.children[i])
+                }
+            }
+            collect(view)
+            compare(covers, ["http://127.0.0.1:9/files/a.png", "", "", ""])
+        }
+
         function test_editorTypesAndRefusesIncomplete() {
             PlanningWorld.signIn(false)
             const view = createTemporaryObject(listComponent, host)
