@@ -110,6 +110,14 @@ void MapView::contentChanged()
     redraw();
 }
 
+// A geometry changed: the open info window stays where it stands, so an edit that moves its
+// waypoint does not move the fields being typed in.
+void MapView::layerChanged()
+{
+    keepInfoWindow();
+    redraw();
+}
+
 void MapView::redraw()
 {
     polish();
@@ -289,7 +297,7 @@ void MapView::addLayer(VectorLayer *layer)
     layer->setParent(this);
     layer->attach(this);
     m_layers.append(layer);
-    connect(layer, &VectorLayer::changed, this, &MapView::contentChanged);
+    connect(layer, &VectorLayer::changed, this, &MapView::layerChanged);
     connect(layer, &VectorLayer::groundChanged, this, [this] { ++m_groundRevision; });
     ++m_groundRevision;
     contentChanged();
@@ -346,7 +354,17 @@ void MapView::closeInfoWindow()
     m_infoGeometry = nullptr;
 }
 
-// The window stands above its geometry's anchor, centred on it.
+void MapView::setInfoWindowTop(double top)
+{
+    if (top == m_infoWindowTop)
+        return;
+    m_infoWindowTop = top;
+    emit infoWindowTopChanged();
+    placeInfoWindow();
+}
+
+// The window stands above its geometry's anchor, centred on it, and is pushed back inside the
+// map (below the top band) where that would leave it.
 void MapView::placeInfoWindow()
 {
     if (!m_infoGeometry || !m_infoGeometry->infoWindow())
@@ -355,9 +373,23 @@ void MapView::placeInfoWindow()
     QPointF at;
     const auto anchor = m_infoGeometry->anchor();
     const bool shown = anchor && m_infoGeometry->isVisible() && camera().toScreen(*anchor, &at);
-    if (shown)
-        item->setPosition(QPointF(at.x() - item->width() / 2, at.y() - item->height() - 12));
+    if (shown) {
+        constexpr double margin = 8;
+        const double x = std::clamp(at.x() - item->width() / 2, margin, std::max(margin, width() - item->width() - margin));
+        const double top = std::max(margin, m_infoWindowTop);
+        const double y = std::clamp(at.y() - item->height() - 12, top, std::max(top, height() - item->height() - margin));
+        item->setPosition(QPointF(x, y));
+    }
     item->setVisible(shown);
+}
+
+void MapView::keepInfoWindow()
+{
+    if (!m_infoGeometry || !m_infoGeometry->infoWindow())
+        return;
+    const bool standing = m_infoGeometry->infoWindow()->isVisible() && m_infoGeometry->anchor() && m_infoGeometry->isVisible();
+    if (!standing)
+        placeInfoWindow();
 }
 
 void MapView::setRegistry(NamedObjectRegistry *registry)

@@ -44,6 +44,8 @@ class MapView : public QQuickPaintedItem {
     Q_PROPERTY(double bearing READ bearing WRITE setBearing NOTIFY viewChanged)
     Q_PROPERTY(double pitch READ pitch WRITE setPitch NOTIFY viewChanged)
     Q_PROPERTY(bool rotationEnabled READ isRotationEnabled WRITE setRotationEnabled NOTIFY rotationEnabledChanged)
+    // The band at the map's top that screens draw bars over: info windows stay below it.
+    Q_PROPERTY(double infoWindowTop READ infoWindowTop WRITE setInfoWindowTop NOTIFY infoWindowTopChanged)
     Q_PROPERTY(pelmora::MapServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(pelmora::NamedObjectRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
     Q_PROPERTY(bool baseLayerLoaded READ isBaseLayerLoaded NOTIFY baselayerload)
@@ -88,6 +90,8 @@ public:
 
     bool isRotationEnabled() const { return m_rotationEnabled; }
     void setRotationEnabled(bool enabled);
+    double infoWindowTop() const { return m_infoWindowTop; }
+    void setInfoWindowTop(double top);
     Q_INVOKABLE void enableRotate() { setRotationEnabled(true); }
     Q_INVOKABLE void disableRotate() { setRotationEnabled(false); }
 
@@ -144,6 +148,7 @@ signals:
     // The base layer finished loading the tiles in view.
     void baselayerload();
     void rotationEnabledChanged();
+    void infoWindowTopChanged();
     void servicesChanged();
     void registryChanged();
 
@@ -165,10 +170,14 @@ private:
     MapCamera camera() const { return MapCamera(m_view); }
     void viewUpdated(const ViewState &before);
     void contentChanged();
+    void layerChanged();
     void checkBaseLoaded();
     void redraw();
     quint64 tileRevision() const;
+    // Places the open info window above its anchor, kept inside the map below infoWindowTop.
     void placeInfoWindow();
+    // Shows or hides the open info window as its geometry shows, leaving it where it stands.
+    void keepInfoWindow();
     Geometry *geometryAt(QPointF screen) const;
     QList<VectorLayer *> layersByOrder() const;
     // Moves the view so that the ground position appears at the screen point.
@@ -190,6 +199,7 @@ private:
 
     ViewState m_view;
     bool m_rotationEnabled = true;
+    double m_infoWindowTop = 0;
     TimerHandle m_animation;
     TimerHandle m_nextFrame; // a frame to compose more of the tiles
 

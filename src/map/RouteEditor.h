@@ -95,6 +95,8 @@ public:
     // change, with the number in text; text that is not a number is dropped. field is one of
     // "yaw", "angle", "dist", "height", "stay", "lng", "lat". fieldApplied(field) follows.
     Q_INVOKABLE void editField(const QString &field, const QString &text);
+    // Applies every typed value now, without waiting for its quiet second (Enter, or leaving a field).
+    Q_INVOKABLE void applyPendingEdits();
 
     // What a double click does while started: appends a waypoint (height 0, stay 0), opens it.
     Q_INVOKABLE void addWaypoint(QPointF lngLat);
@@ -184,7 +186,6 @@ private:
     };
     std::map<QString, PendingEdit> m_edits;
     void applyEdit(const QString &field);
-    void applyPendingEdits();
 };
 
 } // namespace pelmora

@@ -412,6 +412,26 @@ private slots:
         marker->setInfoWindow(nullptr); // the panel goes before the marker
     }
 
+    // Near the map's edges the window is pushed inside (below the bars at the top); a moved
+    // waypoint leaves it where it stands, while a moved view takes it along.
+    void infoWindowStaysInsideAndInPlace()
+    {
+        MapWindow w;
+        w.map->setInfoWindowTop(50);
+        MapMarker *marker = w.map->createLayer(QStringLiteral("l"))->addMarker(QStringLiteral("m"), w.map->coordinateAt({396, 30}));
+        QQuickItem panel;
+        panel.setSize(QSizeF(80, 40));
+        marker->setInfoWindow(&panel);
+        marker->openInfoWindow();
+        QCOMPARE(panel.position(), QPointF(400 - 80 - 8, 50));
+        marker->setPositionPoint(w.map->coordinateAt({200, 200}));
+        QCOMPARE(panel.position(), QPointF(400 - 80 - 8, 50));
+        QVERIFY(panel.isVisible());
+        w.map->setCenterPoint(w.map->coordinateAt({200, 100})); // the marker now 50 lower
+        QVERIFY((panel.position() - QPointF(200 - 40, 250 - 40 - 12)).manhattanLength() < 0.01);
+        marker->setInfoWindow(nullptr);
+    }
+
     void exportKeepsTheSize()
     {
         MapView map;

@@ -15,5 +15,7 @@ Item {
         anchors.fill: parent
         services: area.mapServices
         registry: area.registry
+        // Screens draw bars over the map's top (the countdown bar ends 70 below it).
+        infoWindowTop: 80
     }
 }

@@ -3,7 +3,8 @@ import Pelmora
 
 // The waypoint editing panel, the information window of the current waypoint. Its fields follow
 // the editor's current state; an edit is applied 1000 ms after the field's last change (the
-// editor debounces it and then the field gives up the focus).
+// editor debounces it and then the field gives up the focus), or at once on Enter or leaving the
+// field. It stays where it opened while its waypoint moves under the edits.
 Bubble {
     id: panel
     objectName: "routeEditPanel"
@@ -24,7 +25,8 @@ Bubble {
         if (s.lng === undefined)
             return
         yaw.text = show(s.yaw)
-        angle.text = show(s.angle)
+        // Waypoint 1 has no previous line to measure from.
+        angle.text = s.angle === -1 ? "不适用" : show(s.angle)
         dist.text = show(s.dist)
         height_.text = show(s.height)
         stay.text = show(s.stay)
@@ -53,7 +55,8 @@ Bubble {
             suffix: "°"
             tip: "相对于前一个点"
             text: "10"
-            onEdited: (t) => panel.editor.editField("yaw", t)
+            field: "yaw"
+            editor: panel.editor
         }
         Text {
             textFormat: Text.PlainText
@@ -66,11 +69,12 @@ Bubble {
             id: angle
             objectName: "angle"
             label: "两线夹角："
-            suffix: "°"
+            suffix: enabled ? "°" : ""
             tip: "当前点线相对于前一条线顺时针夹角"
             text: "0"
             enabled: panel.editor.currentState.angle !== -1
-            onEdited: (t) => panel.editor.editField("angle", t)
+            field: "angle"
+            editor: panel.editor
         }
         RouteEditPanelField {
             id: dist
@@ -78,7 +82,8 @@ Bubble {
             label: "相对距离："
             suffix: "m"
             text: "0"
-            onEdited: (t) => panel.editor.editField("dist", t)
+            field: "dist"
+            editor: panel.editor
         }
         RouteEditPanelField {
             id: height_
@@ -86,7 +91,8 @@ Bubble {
             label: "对地高度："
             suffix: "m"
             text: "0"
-            onEdited: (t) => panel.editor.editField("height", t)
+            field: "height"
+            editor: panel.editor
             RouteEditPanelButton {
                 objectName: "heightQuickSet"
                 anchors.verticalCenter: parent.verticalCenter
@@ -102,7 +108,8 @@ Bubble {
             label: "停留时长："
             suffix: "s"
             text: "0"
-            onEdited: (t) => panel.editor.editField("stay", t)
+            field: "stay"
+            editor: panel.editor
             RouteEditPanelButton {
                 objectName: "stayQuickSet"
                 anchors.verticalCenter: parent.verticalCenter
@@ -118,7 +125,8 @@ Bubble {
             label: "经度："
             suffix: "°"
             text: "0"
-            onEdited: (t) => panel.editor.editField("lng", t)
+            field: "lng"
+            editor: panel.editor
             RouteEditPanelButton {
                 objectName: "lngDms"
                 anchors.verticalCenter: parent.verticalCenter
@@ -132,7 +140,8 @@ Bubble {
             label: "维度："
             suffix: "°"
             text: "0"
-            onEdited: (t) => panel.editor.editField("lat", t)
+            field: "lat"
+            editor: panel.editor
             RouteEditPanelButton {
                 objectName: "latDms"
                 anchors.verticalCenter: parent.verticalCenter

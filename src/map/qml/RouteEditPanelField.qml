@@ -2,9 +2,13 @@ import QtQuick
 import Pelmora
 
 // One line of the waypoint editing panel: a label, a right-aligned number field with its unit,
-// an optional tooltip on the label, and room for a small action at the right.
+// an optional tooltip on the label, and room for a small action at the right. Typing hands the
+// text to the editor's debounced edit of `field`; Enter, or leaving the field by Tab or a click,
+// applies the typed values at once.
 Item {
     id: line
+    required property RouteEditor editor
+    required property string field
     property string label
     property string suffix
     property string tip
@@ -12,7 +16,6 @@ Item {
     property alias input: input
     default property alias extra: extraHolder.data
     readonly property bool hovered: hover.hovered
-    signal edited(string text)
 
     width: 240
     height: 26
@@ -69,8 +72,11 @@ Item {
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: 14
-            onTextEdited: line.edited(text)
-            onActiveFocusChanged: if (activeFocus) selectAll()
+            activeFocusOnTab: true
+            onTextEdited: line.editor.editField(line.field, text)
+            onActiveFocusChanged: activeFocus ? selectAll() : line.editor.applyPendingEdits()
+            Keys.onReturnPressed: line.editor.applyPendingEdits()
+            Keys.onEnterPressed: line.editor.applyPendingEdits()
         }
         Text {
             id: unit

@@ -229,8 +229,10 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     background: Rectangle { color: Theme.background; border.color: Theme.edge }
-                    onTextEdited: view.run[speed.key] = text
-                    onActiveFocusChanged: if (!activeFocus) view.run.checkField(speed.key)
+                    // Checked when left after typing: Tab passing through says nothing.
+                    property bool typed: false
+                    onTextEdited: { typed = true; view.run[speed.key] = text }
+                    onActiveFocusChanged: if (!activeFocus && typed) view.run.checkField(speed.key)
                 }
                 Text {
                     textFormat: Text.PlainText

@@ -109,6 +109,7 @@ Item {
             compare(field("dist").text, String(RouteWorld.editor.currentState.dist))
             compare(field("yaw").text, "180")
             verify(!field("angle").enabled) // waypoint 1 has no angle
+            compare(field("angle").text, "不适用")
             compare(field("lat").text, String(+(map.center.y - 0.001).toFixed(7)))
         }
 
@@ -132,6 +133,42 @@ Item {
             RouteWorld.advance(1)
             compare(RouteWorld.editor.waypoints[1].stay, data.stay)
             verify(!stay.input.activeFocus)
+        }
+
+        // Enter and Tab apply the typed value at once; Tab moves on to the next field.
+        function test_enterAndTabApplyAtOnce_data() {
+            return [{ tag: "enter", key: Qt.Key_Return, next: "stay" }, { tag: "tab", key: Qt.Key_Tab, next: "lng" }]
+        }
+        function test_enterAndTabApplyAtOnce(data) {
+            placeOne()
+            const stay = field("stay")
+            mouseClick(stay.input)
+            keyClick(Qt.Key_Backspace)
+            keyClick("7")
+            keyClick(data.key)
+            compare(RouteWorld.editor.waypoints[1].stay, 7)
+            if (data.key === Qt.Key_Tab)
+                verify(field(data.next).input.activeFocus)
+            RouteWorld.advance(1000) // nothing left to apply
+            compare(RouteWorld.editor.waypoints[1].stay, 7)
+        }
+
+        // The panel stays inside the map for a waypoint at its top edge, and stays put while an
+        // edit moves its waypoint, so the next click lands on the field it aimed at.
+        function test_panelStaysInsideAndInPlace() {
+            mouseClick(button("icon-add-point"))
+            RouteWorld.editor.addWaypoint(map.coordinateAt(Qt.point(500, 20)))
+            verify(tools.panel.visible)
+            verify(tools.panel.y >= 8, tools.panel.y)
+            const at = Qt.point(tools.panel.x, tools.panel.y)
+            const dist = field("dist")
+            mouseClick(dist.input)
+            keyClick(Qt.Key_Backspace)
+            for (const c of "300")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
+            fuzzyCompare(RouteWorld.editor.currentState.dist, 300, 1)
+            compare(Qt.point(tools.panel.x, tools.panel.y), at)
         }
 
         function test_quickSetHeight() {

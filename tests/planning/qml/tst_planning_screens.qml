@@ -183,6 +183,23 @@ Item {
             verify(view.panelVisible)
         }
 
+        // "水平速度必填" comes when the field is left empty after typing, not when Tab passes through.
+        function test_speedRequiredOnlyAfterTyping() {
+            const view = openRun(true)
+            PlanningWorld.drawRoute(2)
+            const input = deepFind(view, "horizontalInput")
+            const run = PlanningWorld.stores.planningRun
+            mouseClick(input)
+            keyClick(Qt.Key_Tab)
+            verify(!input.activeFocus)
+            compare(run.messages.horizontal, undefined)
+            mouseClick(input)
+            keyClick("5")
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Tab)
+            compare(run.messages.horizontal, "水平速度必填")
+        }
+
         function test_teacherCannotSubmit() {
             const view = openRun(false)
             PlanningWorld.drawRoute(2)
