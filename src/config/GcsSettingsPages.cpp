@@ -1,6 +1,9 @@
 #include "config/GcsSettingsPages.h"
 
+#include "app/Pending.h"
+
 #include <cmath>
+#include <utility>
 
 namespace pelmora {
 
@@ -32,6 +35,11 @@ void FlightSettingsPage::setLinkLoss(bool on)
 BatterySettingsPage::BatterySettingsPage(QObject *parent) : ParamPage(parent)
 {
     setPage(QStringLiteral("BatterySettingView"));
+    // A value written to another vehicle is no base for this one's changes.
+    connect(this, &ParamPage::linkChanged, this, [this] {
+        if (link())
+            connect(link(), &DroneLinkStore::headerChanged, this, [this] { m_unconfirmed.reset(); });
+    });
 }
 
 namespace {
@@ -59,7 +67,26 @@ quint32 BatterySettingsPage::withAction(std::optional<double> packed, int level,
 
 void BatterySettingsPage::setAction(int level, int action)
 {
-    write(paramid::FailsafeActions, withAction(value(paramid::FailsafeActions), level, action));
+    m_queued[level == 2 ? 1 : 0] = action;
+    if (!m_writing)
+        writeQueuedActions();
+}
+
+void BatterySettingsPage::writeQueuedActions()
+{
+    if (!m_queued[0] && !m_queued[1])
+        return;
+    std::optional<double> packed = m_unconfirmed ? m_unconfirmed : value(paramid::FailsafeActions);
+    for (int level : {1, 2}) {
+        if (const auto a = std::exchange(m_queued[level - 1], std::nullopt))
+            packed = withAction(packed, level, *a);
+    }
+    m_writing = true;
+    thenAlive(writeAndReadBack(paramid::FailsafeActions, *packed), this, [this, written = *packed](bool answered) {
+        m_writing = false;
+        m_unconfirmed = answered ? std::nullopt : std::optional<double>(written);
+        writeQueuedActions();
+    });
 }
 
 } // namespace pelmora

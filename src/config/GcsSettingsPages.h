@@ -27,7 +27,9 @@ public:
 };
 
 // The battery page: its record plus the two fail-safe actions packed in one parameter, level 1 in
-// bits 0..3 and level 2 in bits 4..7 (an empty slot counts as 0).
+// bits 0..3 and level 2 in bits 4..7 (an empty slot counts as 0). An action change made while an
+// earlier one awaits its read-back waits for it and is composed from the value read back (from the
+// value written when none came back), so the two levels never undo each other.
 class BatterySettingsPage : public ParamPage {
     Q_OBJECT
 public:
@@ -42,6 +44,13 @@ public:
     Q_INVOKABLE int action(int level) const { return actionOf(value(paramid::FailsafeActions), level); }
     // Writes the packed value with the level's action replaced, composed from the record.
     Q_INVOKABLE void setAction(int level, int action);
+
+private:
+    void writeQueuedActions();
+
+    std::optional<int> m_queued[2]; // the latest pick of level 1 and 2 not yet written
+    bool m_writing = false;         // a write of the actions awaits its read-back
+    std::optional<double> m_unconfirmed; // the last value written, when its read-back never came
 };
 
 } // namespace pelmora

@@ -86,22 +86,34 @@ void ParamPage::loadAll()
 
 void ParamPage::loadOne(const QString &id)
 {
+    readBack(id);
+}
+
+QFuture<bool> ParamPage::readBack(const QString &id)
+{
     if (!m_link)
-        return;
+        return QtFuture::makeReadyFuture(false);
     auto read = thenAlive(m_link->commands().readParam(id), this, [this, id](const ParamEntry &entry) {
-        if (std::isfinite(entry.value))
-            store(id, entry.value);
+        if (!std::isfinite(entry.value))
+            return false;
+        store(id, entry.value);
+        return true;
     });
-    onFailedAlive(read, this, [this](const ServiceError &e) { warn(e); });
+    return onFailedAlive(read, this, [this](const ServiceError &e) { warn(e); });
 }
 
 void ParamPage::write(const QString &id, double value)
 {
+    writeAndReadBack(id, value);
+}
+
+QFuture<bool> ParamPage::writeAndReadBack(const QString &id, double value)
+{
     if (!m_link)
-        return;
+        return QtFuture::makeReadyFuture(false);
     const int code = typeCode(id);
     onFailedAlive(m_link->commands().updateParam(id, value, code), this, [this](const ServiceError &e) { warn(e); });
-    loadOne(id);
+    return readBack(id);
 }
 
 bool ParamPage::guard()

@@ -69,10 +69,15 @@ signals:
     // Every warning the page raises (the toasts merge a repeated text into one).
     void warned(const QString &text);
 
+protected:
+    void warnText(const QString &text);
+    // Write, completing once the read-back has answered (true) or failed (false).
+    QFuture<bool> writeAndReadBack(const QString &id, double value);
+    QFuture<bool> readBack(const QString &id);
+
 private:
     void store(const QString &id, double value);
     void warn(const ServiceError &error);
-    void warnText(const QString &text);
     void headerArrived();
 
     QPointer<DroneLinkStore> m_link;

@@ -49,6 +49,11 @@ void DroneLinkStore::connect(const QString &sn)
             emit paramsChanged();
         }
     }
+    // Every linking asks again whether the propellers are off before a motor test.
+    if (m_propellersOff) {
+        m_propellersOff = false;
+        emit motorTestChanged();
+    }
     const QString token = m_token ? m_token() : QString();
     m_session.open(linkAddress(m_baseUrl, sn, token), sn);
 }
@@ -238,7 +243,33 @@ QJSValue DroneLinkStore::updateParam(const QString &name, double value, int type
 
 QJSValue DroneLinkStore::motorTest(int motor, double throttle, double durationSec)
 {
-    return toPromise(m_commands.motorTest(motor, throttle, durationSec));
+    return toPromise(startMotorTest(motor, throttle, durationSec));
+}
+
+void DroneLinkStore::confirmPropellersOff()
+{
+    if (m_propellersOff)
+        return;
+    m_propellersOff = true;
+    emit motorTestChanged();
+}
+
+QFuture<void> DroneLinkStore::startMotorTest(int motor, double throttle, double durationSec)
+{
+    if (motorTestRunning())
+        return QtFuture::makeExceptionalFuture<void>(ServiceError::withMsg(0, QStringLiteral("电机检测进行中")));
+    QFuture<void> sent = m_commands.motorTest(motor, throttle, durationSec);
+    try {
+        sent.waitForFinished(); // a command completes at once: sent, or not (the failure stays in sent)
+    } catch (const ServiceError &) {
+        return sent;
+    }
+    m_motorTestEnd = m_clock.after(qint64(durationSec * 1000), [this] {
+        m_motorTestEnd.cancel();
+        emit motorTestChanged();
+    });
+    emit motorTestChanged();
+    return sent;
 }
 
 QJSValue DroneLinkStore::rcCalibration(bool start)

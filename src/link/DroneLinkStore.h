@@ -63,6 +63,10 @@ class DroneLinkStore : public QObject {
     Q_PROPERTY(int badFrames READ badFrames NOTIFY badFramesChanged)
     // True from the moment silence emptied the telemetry until the next relayed message.
     Q_PROPERTY(bool telemetryStale READ isTelemetryStale NOTIFY telemetryStaleChanged)
+    // The technician confirmed the propellers are off on the drone now linked; linking again asks anew.
+    Q_PROPERTY(bool propellersOffConfirmed READ propellersOffConfirmed NOTIFY motorTestChanged)
+    // A motor test was sent and its duration has not yet run out; no second one goes out meanwhile.
+    Q_PROPERTY(bool motorTestRunning READ motorTestRunning NOTIFY motorTestChanged)
 public:
     static constexpr qint64 StalenessMs = 1000;
     static constexpr qint64 ReappearMs = 1000;
@@ -94,6 +98,11 @@ public:
     Q_INVOKABLE QJSValue levelCalibration();
     Q_INVOKABLE QJSValue compassCalibration();
 
+    Q_INVOKABLE void confirmPropellersOff();
+    // A motor test that holds off any other for its duration: refused ("电机检测进行中") while one
+    // runs; running from its sending until durationSec later.
+    QFuture<void> startMotorTest(int motor, double throttle, double durationSec = 3);
+
     // The same commands for C++ callers, as futures.
     VehicleCommands &commands() { return m_commands; }
     const LinkSession &session() const { return m_session; }
@@ -124,6 +133,8 @@ public:
     ErrorInfo errorInfo() const { return m_t.errorInfo; }
     int badFrames() const { return m_badFrames; }
     bool isTelemetryStale() const { return m_stale; }
+    bool propellersOffConfirmed() const { return m_propellersOff; }
+    bool motorTestRunning() const { return m_motorTestEnd.active(); }
 
     // Decodes one link frame as if it had arrived on the link (used by the session).
     void handleFrame(const QString &text);
@@ -151,6 +162,7 @@ signals:
     void errorInfoChanged();
     void badFramesChanged();
     void telemetryStaleChanged();
+    void motorTestChanged();
     // Every frame handed to handleFrame, before it is decoded (the exam recorder keeps them).
     void frameArrived(const QString &text);
     // When reconnection gives up, a warning naming the drone, with the service's last close reason
@@ -183,6 +195,8 @@ private:
     int m_badFrames = 0;
     bool m_stale = false;
     QString m_paramsSn; // the drone whose values the parameter cache holds
+    bool m_propellersOff = false;
+    TimerHandle m_motorTestEnd; // pending while a motor test runs
 };
 
 } // namespace pelmora

@@ -1,7 +1,8 @@
 // The settings pages' shared steps against pelmora-sim over a real socket: the demo drone, flying
 // at first, is put on the ground (disarmed) through the simulator's control interface; a tuning
 // value is changed and read back, a battery fail-safe action survives a new connection, and the
-// compass, level and RC calibrations and a motor test run through as the set-up pages see them.
+// compass (twice in a row), level and RC calibrations and a motor test run through as the set-up
+// pages see them.
 
 #include "support/SimProcess.h"
 #include "support/SimRequest.h"
@@ -146,13 +147,21 @@ private slots:
         auto setup = page<VehicleSetupPage>(store.get(), QStringLiteral("InstallSettingView"));
 
         // Compass: the stages the dialog follows, horizontal, vertical, done.
+        // The vehicle then goes back to stage 0: the result stays on screen and a second run may start.
         QVERIFY(setup->compassGuard());
+        setup->compassOpened();
         QList<int> stages;
         connect(store.get(), &DroneLinkStore::magCalibStageChanged, this, [&] { stages << store->magCalibStage(); });
         setup->calibrateCompass();
         QTRY_VERIFY_WITH_TIMEOUT(stages.contains(3), kWaitMs);
         QCOMPARE(stages, QList<int>({1, 2, 3}));
-        QVERIFY(!VehicleSetupPage::compassCanStart(store->magCalibStage()));
+        QVERIFY(!setup->compassCanStart());
+        QTRY_COMPARE_WITH_TIMEOUT(store->magCalibStage(), 0, kWaitMs);
+        QCOMPARE(setup->compassStage(), 3);
+        QVERIFY(setup->compassCanStart());
+        setup->calibrateCompass();
+        QTRY_COMPARE_WITH_TIMEOUT(setup->compassStage(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(store->magCalibStage(), 3, kWaitMs);
 
         // Level: roll and pitch approach 0 within a few seconds.
         QTRY_COMPARE_WITH_TIMEOUT(store->sysStatus(), QStringLiteral("已上锁"), kWaitMs);
@@ -172,7 +181,8 @@ private slots:
         // Motor test: motor 3's output rises to 20 % for 3 s, then falls back.
         QTRY_COMPARE_WITH_TIMEOUT(store->sysStatus(), QStringLiteral("已上锁"), kWaitMs);
         auto motors = page<VehicleSetupPage>(store.get(), QStringLiteral("MotorSettingView"));
-        motors->testMotor(3);
+        motors->confirmPropellersOff(3);
+        QVERIFY(store->motorTestRunning());
         QTRY_COMPARE_WITH_TIMEOUT(store->motors().value("Servo3Raw").toInt(), 1200, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(store->motors().value("Servo3Raw").toInt() != 1200, kWaitMs);
     }

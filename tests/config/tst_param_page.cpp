@@ -330,6 +330,46 @@ private slots:
         QCOMPARE(p->action(level), action);
     }
 
+    // Two action changes in quick succession: the second waits for the first one's read-back and is
+    // composed from it, so neither undoes the other; an unanswered read-back releases it, and it is
+    // composed from the value written.
+    void quickActionChangesKeepEachOther_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("readBack");
+        QTest::addColumn<int>("second");
+        QTest::newRow("read back as written") << true << 0x24 << 0x54;
+        QTest::newRow("read back clamped") << true << 0x23 << 0x53;
+        QTest::newRow("never read back: from the value written") << false << 0 << 0x54;
+    }
+    void quickActionChangesKeepEachOther()
+    {
+        QFETCH(bool, answered);
+        QFETCH(int, readBack);
+        QFETCH(int, second);
+        connectLink();
+        socket()->deliver(paramValue(QStringLiteral("FS_CONF_A"), 0x21, QStringLiteral("MAV_PARAM_TYPE_UINT32")));
+        auto p = page<BatterySettingsPage>();
+        p->open();
+        socket()->sent.clear();
+        p->setAction(1, 4); // 0x24
+        p->setAction(2, 3); // waits
+        p->setAction(2, 5); // the latest pick of level 2 replaces the waiting one
+        QCOMPARE(sentOfType(kParamSet).size(), 1);
+        QCOMPARE(sentOfType(kParamSet).first().value("ParamValue").toInt(), 0x24);
+        if (answered)
+            socket()->deliver(paramValue(QStringLiteral("FS_CONF_A"), readBack, QStringLiteral("MAV_PARAM_TYPE_UINT32")));
+        else
+            for (int i = 0; i < 10; ++i) { // four requests, then the read-back gives up; the link stays fresh
+                clock->advance(500);
+                socket()->deliver(relayed(0, {{"CustomMode", 3 + i % 2}, {"SystemStatus", "MAV_STATE_STANDBY"}}));
+            }
+        QCoreApplication::processEvents();
+        const QList<QJsonObject> sets = sentOfType(kParamSet);
+        QCOMPARE(sets.size(), 2);
+        QCOMPARE(sets.last().value("ParamValue").toInt(), second);
+    }
+
     void actionsOfAnEmptyRecordAreNone()
     {
         QCOMPARE(BatterySettingsPage::actionOf(Optional(), 1), 0);

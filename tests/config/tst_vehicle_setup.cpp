@@ -1,6 +1,7 @@
 // The rules of the vehicle set-up pages over a fake link in virtual time: RC switch positions and
-// stick mapping, the compass dialog by stage, the motor test and its standby guard, calibration
-// commands, and the frame-type confirmation's write.
+// stick mapping, the compass dialog by stage, the motor test with its standby guard, propellers
+// check and lock-out, calibration commands and their failures, and the frame-type confirmation's
+// write.
 #include "LinkTestCase.h"
 
 #include "config/RcInput.h"
@@ -26,6 +27,18 @@ class TestVehicleSetup : public configtest::LinkTestCase {
     Q_OBJECT
 
     std::unique_ptr<VehicleSetupPage> page(const QString &name) { return makePage<VehicleSetupPage>(name); }
+
+    // Virtual time passes with the vehicle reporting standby every 500 ms (frames that differ, since
+    // the link drops a repeated one).
+    void advanceInStandby(int ms)
+    {
+        static int mode = 3;
+        for (int left = ms; left > 0; left -= 500) {
+            clock->advance(std::min(left, 500));
+            mode = mode == 3 ? 4 : 3;
+            socket()->deliver(relayed(0, {{"CustomMode", mode}, {"SystemStatus", "MAV_STATE_STANDBY"}}));
+        }
+    }
 
 private slots:
     void init() { setUpLink(); }
@@ -118,14 +131,13 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("states");
         QTest::addColumn<int>("picture");
-        QTest::addColumn<bool>("canStart");
         const QStringList passing{"校准准备", "水平校准", "垂直校准", "校准通过"};
-        QTest::newRow("none") << 0 << passing << QStringList{"current", "todo", "todo", "todo"} << 0 << true;
-        QTest::newRow("horizontal") << 1 << passing << QStringList{"done", "current", "todo", "todo"} << 1 << false;
-        QTest::newRow("vertical") << 2 << passing << QStringList{"done", "done", "current", "todo"} << 2 << false;
-        QTest::newRow("done") << 3 << passing << QStringList{"done", "done", "done", "current"} << 0 << false;
+        QTest::newRow("none") << 0 << passing << QStringList{"current", "todo", "todo", "todo"} << 0;
+        QTest::newRow("horizontal") << 1 << passing << QStringList{"done", "current", "todo", "todo"} << 1;
+        QTest::newRow("vertical") << 2 << passing << QStringList{"done", "done", "current", "todo"} << 2;
+        QTest::newRow("done") << 3 << passing << QStringList{"done", "done", "done", "current"} << 0;
         QTest::newRow("failed") << 4 << QStringList{"校准准备", "水平校准", "垂直校准", "校准失败"}
-                                << QStringList{"done", "done", "done", "error"} << 0 << true;
+                                << QStringList{"done", "done", "done", "error"} << 0;
     }
     void compassSteps()
     {
@@ -133,7 +145,6 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QStringList, states);
         QFETCH(int, picture);
-        QFETCH(bool, canStart);
         QStringList gotTitles, gotStates;
         for (const QVariant &s : VehicleSetupPage::compassSteps(stage)) {
             gotTitles << s.toMap().value("title").toString();
@@ -142,7 +153,41 @@ private slots:
         QCOMPARE(gotTitles, titles);
         QCOMPARE(gotStates, states);
         QCOMPARE(VehicleSetupPage::compassPicture(stage), picture);
-        QCOMPARE(VehicleSetupPage::compassCanStart(stage), canStart);
+    }
+
+    // What the compass dialog shows and offers: the stage reported before it opened, then the
+    // stages reported while it is shown. A result reached while shown stays on screen when the
+    // vehicle goes back to stage 0; a result left from before is no reason to refuse a new run.
+    void compassDialogState_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QList<int>>("reported");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("canStart");
+        QTest::newRow("idle") << 0 << QList<int>{} << 0 << true;
+        QTest::newRow("running") << 0 << QList<int>{1} << 1 << false;
+        QTest::newRow("passed while shown") << 0 << QList<int>{1, 2, 3} << 3 << false;
+        QTest::newRow("passed, vehicle idle again") << 0 << QList<int>{1, 2, 3, 0} << 3 << true;
+        QTest::newRow("failed, vehicle idle again") << 0 << QList<int>{1, 4, 0} << 4 << true;
+        QTest::newRow("reopened after a pass") << 3 << QList<int>{} << 3 << true;
+        QTest::newRow("reopened after a pass, new run") << 3 << QList<int>{1} << 1 << false;
+        QTest::newRow("second run after a pass") << 0 << QList<int>{1, 2, 3, 0, 1} << 1 << false;
+    }
+    void compassDialogState()
+    {
+        QFETCH(int, before);
+        QFETCH(QList<int>, reported);
+        QFETCH(int, shown);
+        QFETCH(bool, canStart);
+        static const char *names[] = {"VK_MAGCALIB_NONE", "VK_MAGCALIB_XY", "VK_MAGCALIB_XZ", "VK_MAGCALIB_DONE", "VK_MAGCALIB_FAIL"};
+        connectLink(QStringLiteral("MAV_STATE_STANDBY"));
+        auto p = page(QStringLiteral("InstallSettingView"));
+        socket()->deliver(relayed(53000, {{"MagCalibStage", names[before]}}));
+        p->compassOpened();
+        for (int stage : reported)
+            socket()->deliver(relayed(53000, {{"MagCalibStage", names[stage]}}));
+        QCOMPARE(p->compassStage(), shown);
+        QCOMPARE(p->compassCanStart(), canStart);
     }
 
     void compassStageFollowsTheVehicle()
@@ -166,6 +211,7 @@ private slots:
         QFETCH(bool, sent);
         connectLink(state);
         auto p = page(QStringLiteral("MotorSettingView"));
+        link->confirmPropellersOff();
         p->testMotor(5); // motor 5 even on a four-motor layout
         const auto frames = sentOfType(kCommandLong);
         QCOMPARE(frames.size(), sent ? 1 : 0);
@@ -181,18 +227,118 @@ private slots:
         }
     }
 
-    void commandsWithoutLinkAreDroppedSilently()
+    // The first motor test after linking asks that the propellers are off; once confirmed, tests
+    // of this drone go ahead, one at a time; linking again (this drone or another) asks again.
+    void motorTestAsksOncePerLinking_data()
+    {
+        QTest::addColumn<QString>("relinked");
+        QTest::newRow("the same drone again") << "SN1";
+        QTest::newRow("another drone") << "SN2";
+    }
+    void motorTestAsksOncePerLinking()
+    {
+        QFETCH(QString, relinked);
+        connectLink(QStringLiteral("MAV_STATE_STANDBY"));
+        auto p = page(QStringLiteral("MotorSettingView"));
+        QSignalSpy asked(p.get(), &VehicleSetupPage::propellersCheckNeeded);
+        p->testMotor(3);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().toInt(), 3);
+        QCOMPARE(sentOfType(kCommandLong).size(), 0); // nothing spins before the confirmation
+
+        p->confirmPropellersOff(3);
+        QCOMPARE(sentOfType(kCommandLong).size(), 1);
+        QVERIFY(link->motorTestRunning());
+        p->testMotor(4); // not queued on top of the running test
+        QCOMPARE(sentOfType(kCommandLong).size(), 1);
+        advanceInStandby(2999);
+        QVERIFY(link->motorTestRunning());
+        advanceInStandby(1);
+        QVERIFY(!link->motorTestRunning());
+        p->testMotor(4); // confirmed for this drone: no second question
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(sentOfType(kCommandLong).size(), 2);
+        QCOMPARE(sentOfType(kCommandLong).last().value("Param1").toDouble(), 4.0);
+
+        clock->advance(3000);
+        link->connect(relinked);
+        socket()->accept();
+        socket()->deliver(relayed(90991123, {{"system_id", 1}, {"component_id", 1}}));
+        socket()->deliver(configtest::heartbeat(QStringLiteral("MAV_STATE_STANDBY")));
+        socket()->sent.clear();
+        p->testMotor(4);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(sentOfType(kCommandLong).size(), 0);
+    }
+
+    // A motor test the link cannot send leaves no test running, so the buttons stay usable.
+    void unsentMotorTestIsNotRunning()
     {
         connectLink(QStringLiteral("MAV_STATE_STANDBY"));
-        auto p = page(QStringLiteral("InstallSettingView"));
-        socket()->drop(1000);
-        QSignalSpy warned(p.get(), &ParamPage::warned);
-        p->calibrateLevel();
-        p->calibrateCompass();
-        p->calibrateRc(true);
-        QCoreApplication::processEvents();
-        QCOMPARE(warned.size(), 0);
+        auto p = page(QStringLiteral("MotorSettingView"));
+        link->confirmPropellersOff();
+        sockets->last()->refuseSends = true;
+        p->testMotor(1);
+        QVERIFY(!link->motorTestRunning());
         QCOMPARE(shown, QStringList());
+    }
+
+    // A calibration command that does not go out is reported (a warning and the dialog's failure
+    // line); an RC finish that did not go out leaves the calibration running until it goes out or
+    // the technician closes the dialog knowingly.
+    void calibrationFailures_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("rcCalibrating");
+        QTest::newRow("level") << "level" << "水平校准指令未送达：请保证无人机连接正常" << false;
+        QTest::newRow("compass") << "compass" << "磁罗盘校准指令未送达：请保证无人机连接正常" << false;
+        QTest::newRow("rc start") << "rcStart" << "开始校准指令未送达：请保证无人机连接正常" << false;
+        QTest::newRow("rc end") << "rcEnd" << "结束校准指令未送达，无人机可能仍在校准：请保证无人机连接正常" << true;
+    }
+    void calibrationFailures()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, failure);
+        QFETCH(bool, rcCalibrating);
+        connectLink(QStringLiteral("MAV_STATE_STANDBY"));
+        auto p = page(QStringLiteral("InstallSettingView"));
+        if (which == "rcEnd")
+            p->calibrateRc(true);
+        QCOMPARE(p->rcCalibrating(), which == "rcEnd");
+        link->disconnect();
+        if (which == "level")
+            p->calibrateLevel();
+        else if (which == "compass")
+            p->calibrateCompass();
+        else
+            p->calibrateRc(which == "rcStart");
+        QCOMPARE(p->calibrationFailure(), failure);
+        QCOMPARE(p->rcCalibrating(), rcCalibrating);
+        QCOMPARE(shown, QStringList{"warning:请保证无人机连接正常"});
+        if (rcCalibrating) {
+            p->abandonRcCalibration(); // "仍要关闭"
+            QVERIFY(!p->rcCalibrating());
+            QCOMPARE(p->calibrationFailure(), QString());
+        }
+    }
+
+    // The RC finish goes out on a second try once the link is back: the calibration ends and the
+    // failure line goes.
+    void rcFinishRetriedAfterTheLinkIsBack()
+    {
+        connectLink(QStringLiteral("MAV_STATE_STANDBY"));
+        auto p = page(QStringLiteral("RcSettingView"));
+        p->calibrateRc(true);
+        sockets->last()->refuseSends = true;
+        p->calibrateRc(false);
+        QVERIFY(p->rcCalibrating());
+        QVERIFY(!p->calibrationFailure().isEmpty());
+        sockets->last()->refuseSends = false;
+        p->calibrateRc(false);
+        QVERIFY(!p->rcCalibrating());
+        QCOMPARE(p->calibrationFailure(), QString());
+        QCOMPARE(sentOfType(kCommandLong).last().value("Param4").toDouble(), 2.0);
     }
 
     void calibrationCommands_data()

@@ -2,7 +2,9 @@ import QtQuick
 import Pelmora
 
 // "磁罗盘校准" ("showModal@compassCalibration"): the picture and the steps of the stage the vehicle
-// reports. "开始校准" is offered before a run and after a failure; closing stops nothing.
+// reports (a result reached while shown stays on screen). "开始校准" is offered before a run, after
+// a failure and over an earlier run's result; a start that did not go out is said in the dialog.
+// Closing stops nothing.
 Modal {
     id: dialog
     objectName: "compassDialog"
@@ -12,6 +14,7 @@ Modal {
     uKey: "compassCalibration"
     title: "磁罗盘校准"
     closeable: false
+    onOpened: { params.compassOpened(); params.clearCalibrationFailure() }
 
     readonly property var pictures: ["/assets/compass_calibration0.svg", "/assets/compass_calibration1.svg",
         "/assets/compass_calibration2.svg"]
@@ -29,7 +32,7 @@ Modal {
                 Image {
                     objectName: "compassPicture"
                     anchors.fill: parent
-                    source: Theme.asset(dialog.pictures[dialog.params.compassPicture(dialog.link.magCalibStage)])
+                    source: Theme.asset(dialog.pictures[dialog.params.compassPicture(dialog.params.compassStage)])
                     sourceSize: Qt.size(250, 250)
                 }
             }
@@ -37,7 +40,7 @@ Modal {
                 width: 250
                 spacing: 12
                 Repeater {
-                    model: dialog.params.compassSteps(dialog.link.magCalibStage)
+                    model: dialog.params.compassSteps(dialog.params.compassStage)
                     Row {
                         id: step
                         required property var modelData
@@ -84,13 +87,14 @@ Modal {
                 }
             }
         }
+        CalibrationFailure { text: dialog.params.calibrationFailure }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 20
             Button { objectName: "compassClose"; text: "关闭"; onClicked: dialog.bus.emit("showModal@compassCalibration", false) }
             Button {
                 objectName: "compassStart"
-                visible: dialog.params.compassCanStart(dialog.link.magCalibStage)
+                visible: dialog.params.compassCanStart
                 text: "开始校准"
                 primary: true
                 onClicked: dialog.params.calibrateCompass()

@@ -2,7 +2,8 @@ import QtQuick
 import Pelmora
 
 // "水平校准" ("showModal@levelCalibration"): the live roll and pitch and "校准", which sends the
-// level calibration; the user judges success by both values approaching 0. Closed by "关闭" only.
+// level calibration; the user judges success by both values approaching 0. A command that did not
+// go out is said in the dialog. Closed by "关闭" only.
 Modal {
     id: dialog
     objectName: "levelDialog"
@@ -12,6 +13,7 @@ Modal {
     uKey: "levelCalibration"
     title: "水平校准"
     closeable: false
+    onOpened: params.clearCalibrationFailure()
 
     function degrees(v) { return (v === undefined || isNaN(v) ? 0 : v).toFixed(2) + "°" }
 
@@ -43,6 +45,7 @@ Modal {
                 }
             }
         }
+        CalibrationFailure { text: dialog.params.calibrationFailure }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 20

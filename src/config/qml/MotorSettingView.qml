@@ -2,7 +2,8 @@ import QtQuick
 import Pelmora
 
 // "电机设置": the eight servo outputs live, each with "检测", a 3 s spin at 20 % after the standby
-// guard. The spinning motor shows in its bar; nothing else answers.
+// guard. The first test on a linked drone asks first that the propellers are off; while a test
+// runs every "检测" is disabled. The spinning motor shows in its bar.
 Item {
     id: view
     objectName: "motorSettingView"
@@ -17,6 +18,10 @@ Item {
         link: view.stores.link
         toasts: view.stores.toasts
         page: "MotorSettingView"
+        onPropellersCheckNeeded: function (motor) {
+            propellersConfirm.motor = motor
+            propellersConfirm.open()
+        }
     }
 
     Column {
@@ -79,9 +84,35 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "检测"
-                    onClicked: params.testMotor(row.motor)
+                    enabled: !view.stores.link.motorTestRunning
+                    onClicked: if (enabled) params.testMotor(row.motor)
                 }
             }
+        }
+    }
+
+    HeaderConfirm {
+        id: propellersConfirm
+        objectName: "propellersConfirm"
+        property int motor: 0
+        title: "电机检测确认"
+        onConfirmed: params.confirmPropellersOff(motor)
+        Text {
+            textFormat: Text.PlainText
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "检测前请确认已拆下全部螺旋桨"
+            color: Theme.danger
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+        }
+        Text {
+            textFormat: Text.PlainText
+            objectName: "propellersNote"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "确认后M" + propellersConfirm.motor + "将以20%油门转动3秒"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
         }
     }
 }

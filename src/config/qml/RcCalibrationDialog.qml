@@ -2,18 +2,20 @@ import QtQuick
 import Pelmora
 
 // "摇杆校准" ("showModal@rcCalibration"): both sticks as level displays and the calibration
-// steps. The page owns the calibrating flag; the buttons follow it, never the vehicle's answer.
+// steps. The page holds the calibrating state: it starts once "开始校准" went out and ends once
+// "结束校准" went out. A finish that did not go out keeps the dialog calibrating, says so, and
+// offers "仍要关闭" for closing it knowingly.
 Modal {
     id: dialog
     objectName: "rcDialog"
     required property VehicleSetupPage params
     required property var sticks // RcInput.sticksFor(mode)
-    property bool calibrating: false
-    signal calibratingSet(bool on)
+    readonly property bool calibrating: params.rcCalibrating
 
     uKey: "rcCalibration"
     title: "摇杆校准"
     closeable: false
+    onOpened: params.clearCalibrationFailure()
 
     Column {
         width: 440
@@ -35,6 +37,7 @@ Modal {
             RockerWeight { objectName: "leftWeight"; v: dialog.sticks.left.v; h: dialog.sticks.left.h }
             RockerWeight { objectName: "rightWeight"; v: dialog.sticks.right.v; h: dialog.sticks.right.h }
         }
+        CalibrationFailure { text: dialog.params.calibrationFailure }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 20
@@ -49,14 +52,23 @@ Modal {
                 visible: !dialog.calibrating
                 text: "开始校准"
                 primary: true
-                onClicked: { dialog.calibratingSet(true); dialog.params.calibrateRc(true) }
+                onClicked: dialog.params.calibrateRc(true)
+            }
+            Button {
+                objectName: "rcAbandon"
+                visible: dialog.calibrating && dialog.params.calibrationFailure !== ""
+                text: "仍要关闭"
+                onClicked: {
+                    dialog.params.abandonRcCalibration()
+                    dialog.bus.emit("showModal@rcCalibration", false)
+                }
             }
             Button {
                 objectName: "rcEnd"
                 visible: dialog.calibrating
                 text: "结束校准"
                 primary: true
-                onClicked: { dialog.calibratingSet(false); dialog.params.calibrateRc(false) }
+                onClicked: dialog.params.calibrateRc(false)
             }
         }
     }

@@ -12,7 +12,6 @@ Item {
     implicitHeight: column.implicitHeight + 40
 
     property int mode: 2 // 2 "美国手", 1 "日本手"
-    property bool calibrating: false
     readonly property var sticks: { rc.sticks; return rc.sticksFor(view.mode) }
     readonly property var switchTexts: ({ 5: ["姿态", "GNSS", "自动悬停"], 6: ["待命", "", "返航"] })
 
@@ -122,7 +121,5 @@ Item {
         bus: view.stores.bus
         params: params
         sticks: view.sticks
-        calibrating: view.calibrating
-        onCalibratingSet: function (on) { view.calibrating = on }
     }
 }

@@ -4,7 +4,8 @@ import Pelmora
 import ConfigTest
 
 // The layout, motor, installation and RC pages over the fake link: tile marking and "机型确认",
-// the motor test, direction confirmations, the compass dialog by stage and the RC dialog's steps.
+// the motor test with its propellers check and lock-out, direction confirmations, the compass
+// dialog by stage, the RC dialog's steps and calibration failures.
 Item {
     id: root
     width: 940
@@ -115,23 +116,64 @@ Item {
 
         function test_motorTestGuard_data() {
             return [
-                { tag: "standby", state: "MAV_STATE_STANDBY", sent: 1, toasts: [] },
-                { tag: "armed", state: "MAV_STATE_ACTIVE", sent: 0, toasts: ["warning:无人机未上锁"] }
+                { tag: "standby", state: "MAV_STATE_STANDBY", asked: true, toasts: [] },
+                { tag: "armed", state: "MAV_STATE_ACTIVE", asked: false, toasts: ["warning:无人机未上锁"] }
             ]
         }
         function test_motorTestGuard(data) {
             link(data.state)
             const view = createTemporaryObject(motorComponent, root)
             mouseClick(findChild(findChild(view, "motorRow5"), "testButton"))
-            const sent = commands()
-            compare(sent.length, data.sent)
+            const confirm = findChild(view, "propellersConfirm")
+            compare(confirm.visible, data.asked)
+            compare(commands().length, 0)
             compare(ConfigWorld.toasts, data.toasts)
-            if (data.sent) {
-                compare(sent[0].Command, 209)
-                compare(sent[0].Param1, 5)
-                compare(sent[0].Param3, 20)
-                compare(sent[0].Param4, 3)
-            }
+        }
+
+        // The first "检测" asks that the propellers are off; "确认" runs the test, every "检测" is
+        // disabled while it runs, and the next one goes ahead without asking.
+        function test_motorTestConfirmedThenLockedOut() {
+            link()
+            const view = createTemporaryObject(motorComponent, root)
+            const button5 = findChild(findChild(view, "motorRow5"), "testButton")
+            const button2 = findChild(findChild(view, "motorRow2"), "testButton")
+            mouseClick(button5)
+            const confirm = findChild(view, "propellersConfirm")
+            tryVerify(function () { return confirm.opened })
+            compare(findChild(confirm.contentItem, "propellersNote").text, "确认后M5将以20%油门转动3秒")
+            mouseClick(findChild(confirm.contentItem, "confirmOk"))
+            tryVerify(function () { return !confirm.visible })
+            let sent = commands()
+            compare(sent.length, 1)
+            compare(sent[0].Command, 209)
+            compare(sent[0].Param1, 5)
+            compare(sent[0].Param3, 20)
+            compare(sent[0].Param4, 3)
+            verify(!button5.enabled)
+            verify(!button2.enabled)
+            mouseClick(button2)
+            compare(commands().length, 1)
+            ConfigWorld.advance(3000)
+            verify(button2.enabled)
+            mouseClick(button2)
+            verify(!confirm.visible)
+            sent = commands()
+            compare(sent.length, 2)
+            compare(sent[1].Param1, 2)
+        }
+
+        function test_motorTestCancelledSendsNothing() {
+            link()
+            const view = createTemporaryObject(motorComponent, root)
+            mouseClick(findChild(findChild(view, "motorRow1"), "testButton"))
+            const confirm = findChild(view, "propellersConfirm")
+            tryVerify(function () { return confirm.opened })
+            mouseClick(findChild(confirm.contentItem, "confirmCancel"))
+            tryVerify(function () { return !confirm.visible })
+            compare(commands().length, 0)
+            mouseClick(findChild(findChild(view, "motorRow1"), "testButton"))
+            tryVerify(function () { return confirm.opened }) // still not confirmed: asks again
+            confirm.close()
         }
 
         function test_directionConfirmation_data() {
@@ -166,7 +208,8 @@ Item {
                 { tag: "none", stage: "VK_MAGCALIB_NONE", current: "step0_current", start: true, picture: 0 },
                 { tag: "horizontal", stage: "VK_MAGCALIB_XY", current: "step1_current", start: false, picture: 1 },
                 { tag: "vertical", stage: "VK_MAGCALIB_XZ", current: "step2_current", start: false, picture: 2 },
-                { tag: "done", stage: "VK_MAGCALIB_DONE", current: "step3_current", start: false, picture: 0 },
+                // a result from before the dialog opened: a new run may start
+                { tag: "done", stage: "VK_MAGCALIB_DONE", current: "step3_current", start: true, picture: 0 },
                 { tag: "failed", stage: "VK_MAGCALIB_FAIL", current: "step4_error", start: true, picture: 0 }
             ]
         }
@@ -212,6 +255,41 @@ Item {
             compare(findChild(dialog, "rcNotice").text, "请把所有摇杆、拨杆都置于中位，点击确定开始校准")
             findChild(dialog, "rcClose").clicked()
             compare(modal(view, "rcDialog"), null)
+        }
+
+        // "结束校准" with the link down: the failure shows, the dialog stays calibrating, and only
+        // "仍要关闭" closes it.
+        function test_rcFinishFailureKeepsCalibrating() {
+            link()
+            const view = createTemporaryObject(rcComponent, root)
+            mouseClick(findChild(view, "rcCalibrate"))
+            let dialog = modal(view, "rcDialog")
+            findChild(dialog, "rcStart").clicked()
+            verify(!findChild(dialog, "calibrationFailure").visible)
+            verify(!findChild(dialog, "rcAbandon").visible)
+            ConfigWorld.dropLink()
+            findChild(dialog, "rcEnd").clicked()
+            compare(findChild(dialog, "rcNotice").text, "缓慢推动左右摇杆各方向到最大行程")
+            verify(findChild(dialog, "calibrationFailure").visible)
+            compare(findChild(dialog, "calibrationFailure").text, "结束校准指令未送达，无人机可能仍在校准：请保证无人机连接正常")
+            verify(!findChild(dialog, "rcClose").visible)
+            verify(findChild(dialog, "rcEnd").visible)
+            compare(ConfigWorld.toasts, ["warning:请保证无人机连接正常"])
+            findChild(dialog, "rcAbandon").clicked()
+            compare(modal(view, "rcDialog"), null)
+            verify(!findChild(view, "rcDialog").params.rcCalibrating)
+        }
+
+        function test_levelFailureShowsInTheDialog() {
+            link()
+            const view = createTemporaryObject(installComponent, root)
+            mouseClick(findChild(view, "levelButton"))
+            const dialog = modal(view, "levelDialog")
+            ConfigWorld.dropLink()
+            findChild(dialog, "levelStart").clicked()
+            compare(findChild(dialog, "calibrationFailure").text, "水平校准指令未送达：请保证无人机连接正常")
+            findChild(dialog, "levelClose").clicked()
+            compare(modal(view, "levelDialog"), null)
         }
 
         function test_rcSticksFollowTheMode() {

@@ -3,7 +3,8 @@ import Pelmora
 import ConfigTest
 
 // The RC page with sticks off centre and switches 5, 6 set; with the argument "dialog" the
-// calibration dialog is open, "japan" switches the stick mode.
+// calibration dialog is open, "japan" switches the stick mode, "failed" shows the dialog after a
+// "结束校准" sent with the link down.
 Item {
     id: scene
     width: 940
@@ -19,9 +20,17 @@ Item {
             loader.item.mode = 1
     }
     Timer {
-        running: scene.args.indexOf("dialog") >= 0
+        running: scene.args.indexOf("dialog") >= 0 || scene.args.indexOf("failed") >= 0
         interval: 200
-        onTriggered: ConfigWorld.stores.bus.emit("showModal@rcCalibration", true)
+        onTriggered: {
+            ConfigWorld.stores.bus.emit("showModal@rcCalibration", true)
+            if (scene.args.indexOf("failed") < 0)
+                return
+            const dialog = loader.item.data.find(o => o.objectName === "rcDialog")
+            dialog.params.calibrateRc(true)
+            ConfigWorld.dropLink()
+            dialog.params.calibrateRc(false)
+        }
     }
     Loader {
         id: loader
