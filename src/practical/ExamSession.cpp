@@ -5,6 +5,8 @@
 #include "practical/LinkExamFeed.h"
 #include "practical/PraxisFlightExam.h"
 
+#include <QPointer>
+
 namespace pelmora {
 
 // One exam: monitors, chart and feed, built in that order and destroyed in the reverse one (the
@@ -33,6 +35,16 @@ void ExamSession::begin()
     m_progress.clearPrompt();
     m_run = std::make_unique<Run>(m_clock, m_link, m_field, m_progress);
     m_run->exam.setResetPathFollowingTrack([this] { emit pathFollowingTrackReset(); });
+    m_run->exam.setRecordService([this, serial = ++m_runSerial](const QString &service, std::function<void(bool)> reply) {
+        const qint64 asked = m_clock.now();
+        auto answer = [session = QPointer<ExamSession>(this), serial, service, asked, reply = std::move(reply)](bool ok) {
+            if (!session || session->m_runSerial != serial || !session->m_run)
+                return; // the run that asked has ended
+            emit session->recordServiceAnswered(service, session->m_clock.now() - asked);
+            reply(ok);
+        };
+        m_recordService ? m_recordService(service, std::move(answer)) : answer(true);
+    });
     m_run->exam.start();
     emit runningChanged();
 }

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace pelmora {
@@ -33,10 +34,17 @@ public:
     // "空闲中" again).
     void leave();
 
+    // Answers the chart's record services (createFlightRecord, endFlightRecord) from the next run
+    // on; without one they succeed at once.
+    using RecordService = std::function<void(const QString &service, std::function<void(bool ok)> reply)>;
+    void setRecordService(RecordService service) { m_recordService = std::move(service); }
+
 signals:
     void runningChanged();
     // The running chart's action resetPathFollowingTrack: the figure-eight line starts afresh.
     void pathFollowingTrackReset();
+    // A record service of the running chart replied, waitMs after the chart asked.
+    void recordServiceAnswered(const QString &service, qint64 waitMs);
 
 private:
     struct Run;
@@ -45,6 +53,8 @@ private:
     FieldLayer &m_field;
     ExamProgress &m_progress;
     std::unique_ptr<Run> m_run;
+    RecordService m_recordService;
+    quint64 m_runSerial = 0;
 };
 
 } // namespace pelmora

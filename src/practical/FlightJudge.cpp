@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace pelmora {
 
@@ -74,9 +76,11 @@ bool FlightJudge::parseField(const QByteArray &json, JudgeField *field, QString 
     return true;
 }
 
-bool FlightJudge::parseFlight(const QByteArray &jsonLines, QList<RecordedFrame> *frames, QString *error)
+bool FlightJudge::parseFlight(const QByteArray &jsonLines, QList<RecordedFrame> *frames, QString *error,
+                              QList<ServiceWait> *waits)
 {
     QList<RecordedFrame> out;
+    QList<ServiceWait> waited;
     const QList<QByteArray> lines = jsonLines.split('\n');
     qint64 last = std::numeric_limits<qint64>::min();
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -92,10 +96,20 @@ bool FlightJudge::parseFlight(const QByteArray &jsonLines, QList<RecordedFrame> 
         }
         const QJsonValue t = doc.object().value(QStringLiteral("t"));
         const QJsonValue frame = doc.object().value(QStringLiteral("frame"));
+        const QJsonValue service = doc.object().value(QStringLiteral("service"));
         const double ms = t.toDouble(std::nan(""));
         if (!t.isDouble() || !std::isfinite(ms) || ms < 0 || ms > 9e15 || ms != std::floor(ms)) {
             *error = where + QStringLiteral("\"t\" is missing or not a whole number of milliseconds");
             return false;
+        }
+        if (service.isString()) {
+            const double wait = doc.object().value(QStringLiteral("waitMs")).toDouble(-1);
+            if (wait < 0 || wait > kMaxFlightSpanMs || wait != std::floor(wait)) {
+                *error = where + QStringLiteral("\"waitMs\" is missing or not a whole number of milliseconds");
+                return false;
+            }
+            waited.append({qint64(ms), service.toString(), qint64(wait)});
+            continue;
         }
         if (!frame.isString()) {
             *error = where + QStringLiteral("\"frame\" is missing or not a string");
@@ -113,10 +127,12 @@ bool FlightJudge::parseFlight(const QByteArray &jsonLines, QList<RecordedFrame> 
         out.append({last, frame.toString()});
     }
     *frames = std::move(out);
+    if (waits)
+        *waits = std::move(waited);
     return true;
 }
 
-QStringList FlightJudge::judge(const JudgeField &f, const QList<RecordedFrame> &frames)
+QStringList FlightJudge::judge(const JudgeField &f, const QList<RecordedFrame> &frames, const QList<ServiceWait> &waits)
 {
     ManualClock clock;
     if (!frames.isEmpty())
@@ -144,6 +160,20 @@ QStringList FlightJudge::judge(const JudgeField &f, const QList<RecordedFrame> &
     });
 
     ExamSession session(clock, link, field, progress);
+    // The record services reply after the waits seen live.
+    std::map<QString, qsizetype> used;
+    std::vector<TimerHandle> replies;
+    session.setRecordService([&](const QString &service, std::function<void(bool)> reply) {
+        qsizetype &next = used[service];
+        while (next < waits.size() && waits[next].service != service)
+            ++next;
+        if (next >= waits.size() || waits[next].waitMs <= 0) {
+            ++next;
+            reply(true);
+            return;
+        }
+        replies.push_back(clock.after(waits[next++].waitMs, [reply = std::move(reply)] { reply(true); }));
+    });
     session.begin();
     for (const RecordedFrame &rf : frames) {
         clock.advanceTo(rf.t);

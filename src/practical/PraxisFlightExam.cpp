@@ -69,6 +69,20 @@ void PraxisFlightExam::setResetPathFollowingTrack(std::function<void()> fn)
     m_model->setResetPathFollowingTrack(std::move(fn));
 }
 
+void PraxisFlightExam::setRecordService(std::function<void(const QString &, std::function<void(bool)>)> service)
+{
+    m_model->setRecordService([service = std::move(service)](const QString &name, std::function<void(bool)> reply) {
+        // A reply within the call is taken with the rest of the entry; a later one is run here.
+        auto calling = std::make_shared<bool>(true);
+        service(name, [reply = std::move(reply), calling](bool ok) {
+            reply(ok);
+            if (!*calling)
+                drain();
+        });
+        *calling = false;
+    });
+}
+
 void PraxisFlightExam::onPosition(const PositionSample &p)
 {
     m_progress.onPosition(p);

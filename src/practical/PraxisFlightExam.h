@@ -40,6 +40,8 @@ public:
     QStringList activeStates() const;
     const PraxisFlightModel &model() const { return *m_model; }
     void setResetPathFollowingTrack(std::function<void()> fn);
+    // See PraxisFlightModel::setRecordService; a later reply is processed at once.
+    void setRecordService(std::function<void(const QString &, std::function<void(bool)>)> service);
 
     // Every replacement of the telemetry position resp. attitude (empty samples when emptied).
     void onPosition(const PositionSample &p);

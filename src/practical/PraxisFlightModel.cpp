@@ -3,6 +3,7 @@
 #include "practical/ExamMonitors.h"
 #include "practical/ExamProgress.h"
 
+#include <QPointer>
 #include <QScxmlStateMachine>
 
 namespace pelmora {
@@ -99,8 +100,21 @@ void PraxisFlightModel::endWatchForwardFlight() { m_monitors.stopForwardFlight()
 void PraxisFlightModel::startWatchCircleFlight() { m_monitors.startCircleFlight(input()); }
 void PraxisFlightModel::endWatchCircleFlight() { m_monitors.stopCircleFlight(); }
 
-void PraxisFlightModel::createFlightRecord() { submit(QStringLiteral("createFlightRecord.done")); }
-void PraxisFlightModel::endFlightRecord() { submit(QStringLiteral("endFlightRecord.done")); }
+void PraxisFlightModel::createFlightRecord() { callRecordService(QStringLiteral("createFlightRecord")); }
+void PraxisFlightModel::endFlightRecord() { callRecordService(QStringLiteral("endFlightRecord")); }
+
+void PraxisFlightModel::callRecordService(const QString &service)
+{
+    if (!m_recordService) {
+        submit(service + QStringLiteral(".done"));
+        return;
+    }
+    // A reply after this machine is gone is dropped.
+    m_recordService(service, [self = QPointer<PraxisFlightModel>(this), service](bool ok) {
+        if (self)
+            self->submit(service + (ok ? QStringLiteral(".done") : QStringLiteral(".error")));
+    });
+}
 
 void PraxisFlightModel::checkTotalLost()
 {

@@ -27,6 +27,11 @@ public:
     // Empties the figure-eight part of the flown exam track (owned by the training screen).
     void setResetPathFollowingTrack(std::function<void()> fn) { m_resetPathFollowingTrack = std::move(fn); }
 
+    // Answers the record services (createFlightRecord, endFlightRecord), possibly later: reply(true)
+    // for success. Without one they succeed at once.
+    using RecordService = std::function<void(const QString &service, std::function<void(bool ok)> reply)>;
+    void setRecordService(RecordService service) { m_recordService = std::move(service); }
+
     int lostCount() const { return m_lostCount; }
     bool isReverseRotation() const { return m_isReverseRotation; }
     int pathFollowingLostCount() const { return m_pathFollowingLostCount; }
@@ -88,6 +93,7 @@ private:
     void createFlightRecord();
     void endFlightRecord();
     void checkTotalLost();
+    void callRecordService(const QString &service);
 
     // Timers.
     void arm(const char *name, qint64 ms);
@@ -106,6 +112,7 @@ private:
     ExamMonitors &m_monitors;
     ExamProgress &m_progress;
     std::function<void()> m_resetPathFollowingTrack;
+    RecordService m_recordService;
     std::map<QString, Timer> m_timers;
     quint64 m_generation = 0;
     bool m_live = true;

@@ -8,6 +8,7 @@
 #include "practical/records/ExamRecorder.h"
 #include "practical/records/ExamRecordDb.h"
 #include "practical/records/ExamRecordExport.h"
+#include "practical/records/ExamPlots.h"
 #include "practical/records/ExamReplay.h"
 #include "practical/records/ExamRecordStore.h"
 #include "practical/records/ExamSpool.h"
@@ -52,8 +53,10 @@ struct RecordWorld : ExamWorld {
     std::unique_ptr<ExamRecordDb> db;
     std::unique_ptr<ExamRecorder> recorder;
     ExamRecordInfo context;
+    qint64 serviceWaitMs = 0; // how long the record services take to reply
+    TimerHandle serviceReply;
 
-    explicit RecordWorld(const QString &dbPath) : ExamWorld(5, true, false), path(dbPath)
+    explicit RecordWorld(const QString &dbPath, qint64 waitMs = 0) : ExamWorld(5, true, false), path(dbPath), serviceWaitMs(waitMs)
     {
         context.droneSn = QStringLiteral("PLM24A0001");
         context.studentId = QStringLiteral("21");
@@ -67,12 +70,25 @@ struct RecordWorld : ExamWorld {
         recorder->setWallClock([] { return qint64(1765000000000); });
         recorder->sessionBegan();
         newExam();
+        // The record services reply after serviceWaitMs, told to the recorder as ExamSession does.
+        exam->setRecordService([this](const QString &service, std::function<void(bool)> reply) {
+            const qint64 asked = clock.now();
+            const auto answer = [this, service, asked, reply] {
+                recorder->serviceAnswered(service, clock.now() - asked);
+                reply(true);
+            };
+            if (serviceWaitMs == 0)
+                answer();
+            else
+                serviceReply = clock.after(serviceWaitMs, answer);
+        });
     }
 
     void wellFlown()
     {
         hold(0, -10, 0, 0, 3000); // waiting on the ground: only the last moments are kept
         takeOffIntoSpin();
+        hold(0, 0, 2, 0, serviceWaitMs); // the exam starts once the record service replied
         spin();
         figureEight();
         hold(0, -10, 0, 0, 3000); // landed outside the circles: back to idle
@@ -80,7 +96,7 @@ struct RecordWorld : ExamWorld {
     void faulty()
     {
         hold(0, -3, 0, 0, 200);
-        hold(0, -3, 2, 0, 60500); // the bucket times out
+        hold(0, -3, 2, 0, 60500 + serviceWaitMs); // the bucket times out
         hold(0, 0, 2, 0, 500);
         hold(0, 0, 2, 0, 60500); // the spin times out
         spin();
@@ -89,18 +105,20 @@ struct RecordWorld : ExamWorld {
     }
 };
 
-QStringList judgeExport(ExamRecordDb &db, qint64 id, const QString &folder)
+// Exports the record and judges the files; withoutWaits drops the services' waits (an older file).
+QStringList judgeExport(ExamRecordDb &db, qint64 id, const QString &folder, bool withoutWaits = false)
 {
     const QString error = ExamRecordExport::write(db, id, folder);
     if (!error.isEmpty())
         return {QStringLiteral("export failed: ") + error};
     JudgeField field;
     QList<RecordedFrame> frames;
+    QList<ServiceWait> waits;
     QString parseError;
     if (!FlightJudge::parseField(readAll(folder + "/field.json"), &field, &parseError)
-        || !FlightJudge::parseFlight(readAll(folder + "/flight.jsonl"), &frames, &parseError))
+        || !FlightJudge::parseFlight(readAll(folder + "/flight.jsonl"), &frames, &parseError, &waits))
         return {QStringLiteral("parse failed: ") + parseError};
-    return FlightJudge::judge(field, frames);
+    return FlightJudge::judge(field, frames, withoutWaits ? QList<ServiceWait>{} : waits);
 }
 
 QStringList shown(ExamRecordDb &db, qint64 id)
@@ -134,18 +152,24 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
+    // With record services that reply at once or after a while (as a real service would), the kept
+    // exam re-judges to its own timeline; without the kept waits it would not.
     void liveExamEqualsTheJudge_data()
     {
         QTest::addColumn<bool>("faulty");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("well flown") << false << kPass;
-        QTest::newRow("faulty") << true << kFail;
+        QTest::addColumn<qint64>("waitMs");
+        QTest::newRow("well flown") << false << kPass << qint64(0);
+        QTest::newRow("faulty") << true << kFail << qint64(0);
+        QTest::newRow("well flown, slow service") << false << kPass << qint64(520);
+        QTest::newRow("faulty, slow service") << true << kFail << qint64(520);
     }
     void liveExamEqualsTheJudge()
     {
         QFETCH(bool, faulty);
         QFETCH(QString, verdict);
-        RecordWorld w(freshPath());
+        QFETCH(qint64, waitMs);
+        RecordWorld w(freshPath(), waitMs);
         faulty ? w.faulty() : w.wellFlown();
         QVERIFY(!w.recorder->inExam());
         const QList<ExamRecordInfo> records = w.db->list();
@@ -158,11 +182,50 @@ private slots:
         QCOMPARE(recorded.last(), QStringLiteral("verdict: ") + verdict);
         QCOMPARE(recorded.first(), QStringLiteral("0 stage 空闲中"));
         QCOMPARE(judgeExport(*w.db, info.id, m_dir.filePath(QStringLiteral("export%1").arg(m_n))), recorded);
+        QList<ServiceWait> waits;
+        QVERIFY(w.db->waits(info.id, &waits));
+        QCOMPARE(waits.size(), 2); // createFlightRecord, endFlightRecord
+        QCOMPARE(waits.first().service, QStringLiteral("createFlightRecord"));
+        QCOMPARE(waits.first().waitMs, waitMs);
+        if (waitMs > 0)
+            QVERIFY(judgeExport(*w.db, info.id, m_dir.filePath(QStringLiteral("bare%1").arg(m_n)), true) != recorded);
         // The kept frames begin at most the pre-roll before the take-off.
         QList<RecordedFrame> frames;
         QVERIFY(w.db->frames(info.id, &frames));
         QCOMPARE(frames.first().t, 0);
         QVERIFY(info.durationMs < w.clock.now() - 3000 + ExamRecorder::kPreRollMs + 3000);
+    }
+
+    // A database from before the waits were kept (schema version 1, no wait table) still lists,
+    // exports a flight file without wait lines and judges to its own timeline, read-only or not.
+    void olderDatabaseJudgesAsBefore()
+    {
+        const QString path = freshPath();
+        {
+            RecordWorld w(path);
+            w.wellFlown();
+        }
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE service_wait")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=1")));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        for (const auto mode : {ExamRecordDb::Mode::ReadOnly, ExamRecordDb::Mode::ReadWrite}) {
+            ExamRecordDb db(path, mode);
+            QVERIFY2(db.isOpen(), qPrintable(db.error()));
+            const qint64 id = db.list().first().id;
+            QList<ServiceWait> waits{{1, "x", 1}};
+            QVERIFY(db.waits(id, &waits));
+            QVERIFY(waits.isEmpty());
+            const QString folder = m_dir.filePath(QStringLiteral("old%1").arg(int(mode)));
+            QCOMPARE(judgeExport(db, id, folder), shown(db, id));
+            QVERIFY(!readAll(folder + "/flight.jsonl").contains("\"service\""));
+        }
     }
 
     // The command-line tools on the same database: `pelmora-records show` prints what
@@ -551,6 +614,69 @@ private slots:
         QList<RecordedFrame> frames;
         QVERIFY(!db.frames(id, &frames));
         QVERIFY(!ExamRecordExport::write(db, id, m_dir.filePath("unreadable")).isEmpty());
+    }
+
+    // The failed exam's plots: each fault on the quantity it was judged on, at the value judged,
+    // beyond the limit then in force; limits only over the stages that judge them.
+    void plotsOfAFaultyExam()
+    {
+        RecordWorld w(freshPath());
+        w.faulty();
+        const qint64 id = w.db->list().first().id;
+        QList<RecordedFrame> frames;
+        QList<TimelineLine> lines;
+        QList<FaultPoint> faults;
+        QVERIFY(w.db->frames(id, &frames) && w.db->timeline(id, &lines) && w.db->faults(id, &faults));
+        const QList<ExamPlots::Plot> plots = ExamPlots::compute(frames, w.context.fieldJson, lines, faults);
+        QStringList keys;
+        for (const auto &p : plots)
+            keys << p.key;
+        QCOMPARE(keys, (QStringList{"height", "distance", "tangentSpeed", "yawRate"}));
+        const auto limitAt = [](const ExamPlots::Plot &p, qint64 t) -> std::optional<ExamPlots::Limit> {
+            for (const auto &l : p.limits)
+                if (t >= l.t0 && t < l.t1)
+                    return l;
+            return std::nullopt;
+        };
+        struct Expected {
+            qsizetype plot;
+            QString text;
+            double value;
+            bool above; // beyond the high limit (else below the low one)
+        };
+        // The bucket missed 3 m out (limit 2 m); the circle flown at 4 m/s (limit 3 m/s).
+        for (const Expected &e : {Expected{1, "操作失败，进入中心桶已超时", 3.0, true},
+                                  Expected{2, "操作失败，切线速度过高", 4.0, true}}) {
+            const ExamPlots::Plot &p = plots[e.plot];
+            QCOMPARE(p.faults.size(), 1);
+            const ExamPlots::Fault &f = p.faults.first();
+            QCOMPARE(f.text, e.text);
+            QCOMPARE(faults[f.n - 1].text, e.text);
+            QVERIFY2(std::abs(f.v - e.value) < 0.15, qPrintable(QString::number(f.v)));
+            const auto limit = limitAt(p, f.t);
+            QVERIFY(limit);
+            QVERIFY(e.above ? f.v > limit->high : f.v < limit->low);
+            QVERIFY(p.min <= f.v && f.v <= p.max);
+        }
+        // The spin timeout is judged on no quantity.
+        QVERIFY(plots[0].faults.isEmpty() && plots[3].faults.isEmpty());
+        QCOMPARE(ExamPlots::plotOf("操作失败，自旋已超时"), QString());
+        // Height is judged within 1.5 to 5 m; on the circles the distance band is radius ± hOffset.
+        QVERIFY(!plots[0].limits.isEmpty());
+        for (const auto &l : plots[0].limits)
+            QVERIFY(l.low == 1.5 && l.high == 5);
+        bool circleBand = false;
+        for (const auto &l : plots[1].limits)
+            circleBand = circleBand || (l.low == 4 && l.high == 6 && l.reference == 5);
+        QVERIFY(circleBand);
+        // The yaw rate has values in the spin stage only, against its minimum; the spin is at 36 °/s.
+        int spinning = 0;
+        for (const auto &pt : plots[3].points)
+            if (!std::isnan(pt.v)) {
+                spinning += pt.v == 36.0 ? 1 : 0;
+                QVERIFY(limitAt(plots[3], pt.t) && limitAt(plots[3], pt.t)->low == 12);
+            }
+        QVERIFY(spinning > 50);
     }
 
     void replayAtATime()

@@ -1,5 +1,7 @@
 // pelmora-judge: re-judges a recorded practical-flight exam.
 //   pelmora-judge --field FIELD.json FLIGHT.jsonl   (also --help, --version)
+// FLIGHT.jsonl holds {"t", "frame"} lines and, from records kept by the station, {"t", "service",
+// "waitMs"} lines: how long the record services took to reply live, replayed so the timeline matches.
 // Prints "<ms> stage <text>" and "<ms> prompt <text>" lines and a last "verdict: ..." line.
 // Exit code 0 whenever the input could be read, 2 otherwise (with a message on stderr).
 
@@ -48,7 +50,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption fieldOption(QStringLiteral("field"), QStringLiteral("The training field (JSON)."),
                                          QStringLiteral("FIELD.json"));
     parser.addOption(fieldOption);
-    parser.addPositionalArgument(QStringLiteral("FLIGHT.jsonl"), QStringLiteral("The recorded link frames, one JSON object a line."));
+    parser.addPositionalArgument(QStringLiteral("FLIGHT.jsonl"), QStringLiteral("The recorded link frames, one JSON object a line (and the record services' waits)."));
     const QString usage = QStringLiteral("usage: pelmora-judge --field FIELD.json FLIGHT.jsonl");
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText() + QLatin1Char('\n') + usage);
@@ -69,14 +71,15 @@ int main(int argc, char *argv[])
         return fail(error);
     pelmora::JudgeField field;
     QList<pelmora::RecordedFrame> frames;
+    QList<pelmora::ServiceWait> waits;
     if (!pelmora::FlightJudge::parseField(fieldJson, &field, &error))
         return fail(fieldPath + QStringLiteral(": ") + error);
-    if (!pelmora::FlightJudge::parseFlight(flightLines, &frames, &error))
+    if (!pelmora::FlightJudge::parseFlight(flightLines, &frames, &error, &waits))
         return fail(flightPath + QStringLiteral(": ") + error);
 
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    for (const QString &line : pelmora::FlightJudge::judge(field, frames))
+    for (const QString &line : pelmora::FlightJudge::judge(field, frames, waits))
         out << line << '\n';
     return 0;
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls as C
 import Pelmora
 
 // The replay of one kept exam: what it was, the stage and the last prompt at the current time,
-// play / pause, the speeds 1×, 4×, 16×, a scrubber and the fault points (a click jumps to one).
+// play / pause, the speeds 1×, 4×, 16×, a scrubber, plots of the judged quantities against their
+// limits (dragging on one scrubs too) and the fault points (a click jumps to one).
 // The map shows the field, the track, the drone and the fault markers reached (ReplayDrawing).
 Item {
     id: panel
@@ -132,6 +133,21 @@ Item {
             Label {
                 objectName: "replayClock"
                 text: panel.mmss(panel.replay.position) + " / " + panel.mmss(panel.replay.duration)
+            }
+        }
+        Column {
+            objectName: "replayPlots"
+            width: column.width
+            spacing: 4
+            Repeater {
+                model: panel.replay.plots
+                ExamPlot {
+                    required property var modelData
+                    objectName: "plot_" + modelData.key
+                    width: column.width
+                    replay: panel.replay
+                    series: modelData
+                }
             }
         }
         SidePanel {

@@ -51,6 +51,7 @@ ExamArchive::ExamArchive(const Parts &p, const QString &dataFolder, const QStrin
         else
             recorder->sessionEnded();
     });
+    QObject::connect(&session, &ExamSession::recordServiceAnswered, recorder, &ExamRecorder::serviceAnswered);
     ExamRecordStore *store = m_store.get();
     QObject::connect(recorder, &ExamRecorder::recordsChanged, store, &ExamRecordStore::refresh);
     QObject::connect(&account, &SessionStore::userInfoChanged, store, &ExamRecordStore::refresh);

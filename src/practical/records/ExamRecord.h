@@ -64,10 +64,11 @@ struct RecordBatch {
     QList<RecordedFrame> frames;
     QList<TimelineLine> lines;
     QList<FaultPoint> faults;
+    QList<ServiceWait> waits; // the record services' replies as seen live
     qint64 durationMs = 0;
     QString verdict;
 
-    bool hasRows() const { return !frames.isEmpty() || !lines.isEmpty() || !faults.isEmpty(); }
+    bool hasRows() const { return !frames.isEmpty() || !lines.isEmpty() || !faults.isEmpty() || !waits.isEmpty(); }
 };
 
 } // namespace pelmora

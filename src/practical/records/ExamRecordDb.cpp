@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <atomic>
 #include <cmath>
+#include <span>
 
 namespace pelmora {
 
@@ -18,7 +19,7 @@ namespace {
 
 // "PLMR": marks the file as this station's record database.
 constexpr qint64 kApplicationId = 0x504C4D52;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // SQLite result codes (QSqlError::nativeErrorCode) that mean the file itself is bad.
 const QStringList kCorruptCodes{QStringLiteral("11"), QStringLiteral("26")}; // CORRUPT, NOTADB
 const QString kFullCode = QStringLiteral("13");                               // FULL
@@ -36,6 +37,13 @@ const char *const kSchema[] = {
     "CREATE INDEX timeline_exam ON timeline(exam_id)",
     "CREATE INDEX fault_exam ON fault(exam_id)",
     "CREATE INDEX frame_exam ON frame(exam_id)",
+};
+
+// Added in version 2, also to older files when opened for writing: the record services' waits.
+const char *const kWaitSchema[] = {
+    "CREATE TABLE IF NOT EXISTS service_wait(exam_id INTEGER NOT NULL, t INTEGER NOT NULL, service TEXT NOT NULL,"
+    " wait_ms INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS service_wait_exam ON service_wait(exam_id)",
 };
 
 const char *const kInfoColumns = "id, started_at, duration_ms, drone_sn, teacher_id, teacher_name, student_id,"
@@ -101,14 +109,15 @@ ExamRecordInfo infoOf(const QSqlQuery &q)
 } // namespace
 
 struct ExamRecordDb::Statements {
-    explicit Statements(const QSqlDatabase &db) : frame(db), line(db), fault(db), exam(db)
+    explicit Statements(const QSqlDatabase &db) : frame(db), line(db), fault(db), wait(db), exam(db)
     {
+        wait.prepare(QStringLiteral("INSERT INTO service_wait(exam_id, t, service, wait_ms) VALUES(?, ?, ?, ?)"));
         frame.prepare(QStringLiteral("INSERT INTO frame(exam_id, t, frames) VALUES(?, ?, ?)"));
         line.prepare(QStringLiteral("INSERT INTO timeline(exam_id, t, kind, text) VALUES(?, ?, ?, ?)"));
         fault.prepare(QStringLiteral("INSERT INTO fault(exam_id, t, lng, lat, height, text) VALUES(?, ?, ?, ?, ?, ?)"));
         exam.prepare(QStringLiteral("UPDATE exam SET duration_ms = ?, verdict = ? WHERE id = ?"));
     }
-    QSqlQuery frame, line, fault, exam;
+    QSqlQuery frame, line, fault, wait, exam;
 };
 
 ExamRecordDb::Statements &ExamRecordDb::statements()
@@ -209,8 +218,12 @@ ExamRecordDb::Check ExamRecordDb::checkOrInit(bool mayWrite)
         return failed(q.lastError());
     const bool empty = q.value(0).toLongLong() == 0;
     if (appId == kApplicationId) {
-        if (mayWrite)
+        if (mayWrite) {
+            for (const char *statement : kWaitSchema)
+                q.exec(QString::fromLatin1(statement));
+            q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
             useWal(q);
+        }
         return Check::Ours;
     }
     if (!empty || appId != 0)
@@ -221,11 +234,13 @@ ExamRecordDb::Check ExamRecordDb::checkOrInit(bool mayWrite)
     }
     // A new file: the schema, marked as ours, in one transaction.
     db.transaction();
-    for (const char *statement : kSchema) {
-        if (!q.exec(QString::fromLatin1(statement))) {
-            m_error = q.lastError().text();
-            db.rollback();
-            return Check::Unavailable;
+    for (const auto &schema : {std::span<const char *const>(kSchema), std::span<const char *const>(kWaitSchema)}) {
+        for (const char *statement : schema) {
+            if (!q.exec(QString::fromLatin1(statement))) {
+                m_error = q.lastError().text();
+                db.rollback();
+                return Check::Unavailable;
+            }
         }
     }
     q.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
@@ -318,6 +333,8 @@ ExamRecordDb::Write ExamRecordDb::append(qint64 id, const RecordBatch &b)
         const FaultPoint &f = b.faults[n];
         run(st.fault, {id, f.t, number(f.lng), number(f.lat), number(f.height), f.text});
     }
+    for (qsizetype n = 0; !failed && n < b.waits.size(); ++n)
+        run(st.wait, {id, b.waits[n].t, b.waits[n].service, b.waits[n].waitMs});
     if (!failed)
         run(st.exam, {b.durationMs, b.verdict, id});
     if (failed) {
@@ -340,7 +357,7 @@ bool ExamRecordDb::remove(qint64 id)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.transaction();
     QSqlQuery q(db);
-    for (const char *table : {"frame", "timeline", "fault"}) {
+    for (const char *table : {"frame", "timeline", "fault", "service_wait"}) {
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE exam_id = ?").arg(QLatin1String(table)));
         q.addBindValue(id);
         if (!q.exec()) {
@@ -450,6 +467,31 @@ bool ExamRecordDb::faults(qint64 id, QList<FaultPoint> *points)
         points->append({q.value(0).toLongLong(), number(1), number(2), number(3), q.value(4).toString()});
     if (const auto rows = spooled(id))
         points->append(rows->faults);
+    return true;
+}
+
+bool ExamRecordDb::waits(qint64 id, QList<ServiceWait> *waits)
+{
+    if (!open())
+        return false;
+    waits->clear();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    // A file of version 1 opened read-only has no such table: its exams have no waits.
+    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'service_wait'")))
+        return false;
+    if (q.next()) {
+        q.prepare(QStringLiteral("SELECT t, service, wait_ms FROM service_wait WHERE exam_id = ? ORDER BY rowid"));
+        q.addBindValue(id);
+        if (!q.exec()) {
+            m_error = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            waits->append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong()});
+    }
+    if (const auto rows = spooled(id))
+        waits->append(rows->waits);
     return true;
 }
 

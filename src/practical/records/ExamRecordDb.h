@@ -54,6 +54,8 @@ public:
     bool timeline(qint64 id, QList<TimelineLine> *lines);
     bool faults(qint64 id, QList<FaultPoint> *points);
     bool frames(qint64 id, QList<RecordedFrame> *frames);
+    // The record services' waits; none for exams kept before they were recorded.
+    bool waits(qint64 id, QList<ServiceWait> *waits);
 
     // Caps the file at this many pages: later writes fail as on a full disk (for tests).
     void limitPages(int pages);

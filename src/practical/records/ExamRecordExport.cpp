@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <limits>
 
 namespace pelmora {
 
@@ -35,11 +36,25 @@ QString ExamRecordExport::write(ExamRecordDb &db, qint64 id, const QString &fold
     if (!db.frames(id, &frames))
         return QStringLiteral("记录 %1 的飞行数据无法读取，未导出").arg(id);
 
+    QList<ServiceWait> waits;
+    if (!db.waits(id, &waits))
+        return QStringLiteral("记录 %1 的飞行数据无法读取，未导出").arg(id);
+
+    // Each wait goes after the frames up to the time it was asked (the frame that asked included).
     QByteArray lines;
-    for (const RecordedFrame &f : frames)
-        lines += QJsonDocument(QJsonObject{{QStringLiteral("t"), double(f.t)}, {QStringLiteral("frame"), f.frame}})
-                     .toJson(QJsonDocument::Compact)
-                 + '\n';
+    const auto line = [&lines](const QJsonObject &o) { lines += QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n'; };
+    qsizetype w = 0;
+    const auto waitsUpTo = [&](qint64 t) {
+        for (; w < waits.size() && waits[w].t <= t; ++w)
+            line({{QStringLiteral("t"), double(waits[w].t)}, {QStringLiteral("service"), waits[w].service},
+                  {QStringLiteral("waitMs"), double(waits[w].waitMs)}});
+    };
+    for (qsizetype n = 0; n < frames.size(); ++n) {
+        line({{QStringLiteral("t"), double(frames[n].t)}, {QStringLiteral("frame"), frames[n].frame}});
+        if (n + 1 == frames.size() || frames[n + 1].t > frames[n].t)
+            waitsUpTo(frames[n].t);
+    }
+    waitsUpTo(std::numeric_limits<qint64>::max());
     if (!QDir().mkpath(folder))
         return QStringLiteral("无法创建文件夹 %1").arg(folder);
     const QDir dir(folder);

@@ -57,6 +57,23 @@ void ExamRecorder::sessionEnded()
         finishExam();
     m_session = false;
     m_preRoll.clear();
+    m_pendingWaits.clear();
+}
+
+void ExamRecorder::serviceAnswered(const QString &service, qint64 waitMs)
+{
+    if (!m_session)
+        return;
+    const ServiceWait wait{m_clock.now() - waitMs, service, waitMs};
+    if (!m_inExam) {
+        m_pendingWaits.append(wait);
+        return;
+    }
+    if (!m_recordId)
+        return;
+    const ServiceWait kept{std::max<qint64>(0, wait.t - m_origin), service, waitMs};
+    m_kept.waits.append(kept);
+    m_spool.add(kept);
 }
 
 void ExamRecorder::onFrame(const QString &text)
@@ -141,6 +158,7 @@ void ExamRecorder::startExam()
     }
     // The judge's run begins in 空闲中 at the first frame.
     const QList<RecordedFrame> preRoll = std::exchange(m_preRoll, {});
+    const QList<ServiceWait> waits = std::exchange(m_pendingWaits, {});
     m_recordId = 0;
     if (!m_db || !m_db->isOpen())
         return;
@@ -161,6 +179,11 @@ void ExamRecorder::startExam()
     }
     for (const RecordedFrame &f : preRoll)
         addFrame({f.t - m_origin, f.frame});
+    for (const ServiceWait &w : waits) {
+        const ServiceWait kept{std::max<qint64>(0, w.t - m_origin), w.service, w.waitMs};
+        m_kept.waits.append(kept);
+        m_spool.add(kept);
+    }
     keepLine({0, kStage, kIdle});
     m_flushTimer = m_clock.every(kFlushMs, [this] { flush(); });
     emit recordsChanged();

@@ -20,7 +20,8 @@ class ExamRecordDb;
 // pelmora-judge's lines with times from the first kept frame, the verdict and the fault points (each
 // failure prompt at the last telemetry position). Rows go to the exam's spool file once a second, so
 // a crash loses at most the last second, and into the database in one transaction when the exam
-// ends. A failed write stops storing (a warning, once per exam); the exam itself and the fault list
+// ends. The record services' waits are kept too (createFlightRecord's reply starts the exam's first
+// stage). A failed write stops storing (a warning, once per exam); the exam itself and the fault list
 // go on.
 class ExamRecorder : public QObject {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     // The live exam session's run began resp. ended.
     void sessionBegan();
     void sessionEnded();
+    // A record service of the exam chart replied waitMs after it was asked (ExamSession's
+    // recordServiceAnswered): kept so that re-judging waits as the live exam did.
+    void serviceAnswered(const QString &service, qint64 waitMs);
 
     static bool isFailurePrompt(const QString &text) { return text.startsWith(QStringLiteral("操作失败")); }
 
@@ -89,6 +93,7 @@ private:
     ExamSpool m_spool;
     QString m_verdict;
     QList<FaultPoint> m_faults;
+    QList<ServiceWait> m_pendingWaits; // answered before the exam's first stage, clock times
     double m_lastLng = 0, m_lastLat = 0, m_lastHeight = 0;
     bool m_hasLast = false;
     TimerHandle m_flushTimer;

@@ -4,6 +4,7 @@
 #include "link/LinkDecoder.h"
 #include "practical/FieldLayer.h"
 #include "practical/records/ExamRecordDb.h"
+#include "practical/records/ExamPlots.h"
 #include "practical/records/ExamRecordStore.h"
 
 #include <QJsonDocument>
@@ -78,6 +79,7 @@ bool ExamReplay::open(qint64 id)
         }
         m_duration = std::max(m_duration, f.t);
     }
+    m_plotList = ExamPlots::toVariant(ExamPlots::compute(frames, info->fieldJson, lines, m_faults));
     showField(info->fieldJson);
     emit loaded();
     m_position = -1;
@@ -118,6 +120,7 @@ void ExamReplay::close()
     m_prompts.clear();
     m_faults.clear();
     m_faultList.clear();
+    m_plotList.clear();
     m_samples.clear();
     m_trackList.clear();
     emit loaded();

@@ -17,7 +17,7 @@ class ExamRecordStore;
 
 // Replays a kept exam over the map in virtual time of the injected clock: the field (on the field
 // layer), the track flown up to the current time, the drone, the fault markers already reached, and
-// the stage and the last prompt at that time. Play and pause, speeds 1, 4 and 16, and seeking
+// the stage and the last prompt at that time, and plots of the judged quantities. Play and pause, speeds 1, 4 and 16, and seeking
 // anywhere. A record whose frames cannot be read still opens with its timeline and faults.
 class ExamReplay : public QObject {
     Q_OBJECT
@@ -26,6 +26,8 @@ class ExamReplay : public QObject {
     Q_PROPERTY(qint64 duration READ duration NOTIFY loaded)
     Q_PROPERTY(bool framesReadable READ framesReadable NOTIFY loaded)
     Q_PROPERTY(QVariantList faults READ faults NOTIFY loaded)
+    // The judged quantities over time with their limits and fault points (see ExamPlots::toVariant).
+    Q_PROPERTY(QVariantList plots READ plots NOTIFY loaded)
     Q_PROPERTY(int faultsReached READ faultsReached NOTIFY faultsReachedChanged)
     Q_PROPERTY(qint64 position READ position WRITE seek NOTIFY positionChanged)
     Q_PROPERTY(QString stage READ stage NOTIFY stageChanged)
@@ -46,6 +48,7 @@ public:
     qint64 duration() const { return m_duration; }
     bool framesReadable() const { return m_framesReadable; }
     QVariantList faults() const { return m_faultList; }
+    QVariantList plots() const { return m_plotList; }
     int faultsReached() const { return m_faultsReached; }
     qint64 position() const { return m_position; }
     QString stage() const { return m_stage; }
@@ -96,6 +99,7 @@ private:
     QList<TimelineLine> m_prompts;
     QList<FaultPoint> m_faults;
     QVariantList m_faultList;
+    QVariantList m_plotList;
     std::vector<Sample> m_samples; // positions with the heading at that time
     QVariantList m_trackList;      // [lng, lat, height] of every sample
     qsizetype m_trackCount = 0;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kMagic[8] = {'P', 'L', 'M', 'R', 'L', 'I', 'V', '1'};
 constexpr qsizetype kHeader = sizeof kMagic + sizeof(qint64);
-constexpr char kFrame = 'F', kLine = 'L', kFault = 'P', kVerdict = 'V';
+constexpr char kFrame = 'F', kLine = 'L', kFault = 'P', kVerdict = 'V', kWait = 'W';
 
 qsizetype textBytes(const QString &s) { return sizeof(quint32) + s.size() * qsizetype(sizeof(QChar)); }
 
@@ -131,6 +131,13 @@ void ExamSpool::add(const FaultPoint &f)
     putText(f.text);
 }
 
+void ExamSpool::add(const ServiceWait &w)
+{
+    begin(kWait, w.t, textBytes(w.service) + sizeof(qint64));
+    putText(w.service);
+    put(w.waitMs);
+}
+
 void ExamSpool::setVerdict(const QString &verdict)
 {
     begin(kVerdict, 0, textBytes(verdict));
@@ -208,6 +215,11 @@ bool ExamSpool::read(const QString &path, qint64 *id, RecordBatch *batch)
             ok = r.get(&f.lng) && r.get(&f.lat) && r.get(&f.height) && r.getText(&f.text) && r.atRowEnd();
             if (ok)
                 batch->faults.append(f);
+        } else if (tag == kWait) {
+            ServiceWait w{t, {}, 0};
+            ok = r.getText(&w.service) && r.get(&w.waitMs) && r.atRowEnd();
+            if (ok)
+                batch->waits.append(w);
         } else if (tag == kVerdict) {
             ok = r.getText(&batch->verdict) && r.atRowEnd();
         }

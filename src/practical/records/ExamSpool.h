@@ -34,6 +34,7 @@ public:
     void add(const RecordedFrame &frame);
     void add(const TimelineLine &line);
     void add(const FaultPoint &fault);
+    void add(const ServiceWait &wait);
     void setVerdict(const QString &verdict);
     Result write();
 

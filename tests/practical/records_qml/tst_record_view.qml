@@ -109,6 +109,33 @@ Item {
             verify(!replay.playing)
         }
 
+        // The failed exam's plots: the four judged quantities, its bucket timeout marked on the
+        // distance plot; pressing and dragging on a plot seeks the replay, and its time line follows.
+        function test_2_plotsScrubTheReplay() {
+            const view = createTemporaryObject(viewComponent, root)
+            mouseClick(findChild(cards(view)[0], "replayRecord"))
+            const replay = RecordsWorld.stores.examReplay
+            compare(replay.plots.length, 4)
+            const distance = findChild(view, "plot_distance")
+            verify(distance)
+            verify(findChild(view, "plot_height") && findChild(view, "plot_tangentSpeed") && findChild(view, "plot_yawRate"))
+            compare(distance.series.faults[0].text, "操作失败，进入中心桶已超时")
+            compare(distance.series.faults[0].n, 1)
+            const scrub = findChild(distance, "plotScrub")
+            const time = findChild(distance, "plotTime")
+            const pixel = replay.duration / scrub.width // mouse positions are whole pixels
+            mousePress(scrub, scrub.width / 2, scrub.height / 2)
+            fuzzyCompare(replay.position, replay.duration / 2, pixel)
+            mouseMove(scrub, scrub.width / 4, scrub.height / 2)
+            fuzzyCompare(replay.position, replay.duration / 4, pixel)
+            mouseRelease(scrub, scrub.width / 4, scrub.height / 2)
+            fuzzyCompare(time.x + 1, scrub.x + scrub.width / 4, 1)
+            // Another plot's time line moves with it.
+            const height = findChild(view, "plot_height")
+            fuzzyCompare(findChild(height, "plotTime").x, time.x, 0.5)
+            mouseClick(findChild(view, "backToList"))
+        }
+
         function test_3_deleteAsksFirst() {
             const view = createTemporaryObject(viewComponent, root)
             compare(cards(view).length, 2)
