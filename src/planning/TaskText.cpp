@@ -59,7 +59,7 @@ class Builder {
 public:
     explicit Builder(QList<TaskToken> &out) : m_out(out) {}
 
-    bool full() const { return m_out.size() >= kMaxTokens; }
+    bool full() const { return m_out.size() >= kMaxTokens || m_chars >= kMaxChars || m_params >= kMaxParams; }
 
     void text(const QString &chunk, bool bold)
     {
@@ -83,6 +83,7 @@ public:
             }
             m_lastSpace = space;
             m_lineStart = false;
+            ++m_chars;
         }
     }
     void param(const QString &key, bool bold)
@@ -91,6 +92,8 @@ public:
             return;
         m_out.append({TaskToken::Param, key, bold});
         m_open = m_lastSpace = m_lineStart = false;
+        ++m_params;
+        m_chars += int(key.size()) + 2;
     }
     void lineBreak()
     {
@@ -117,6 +120,8 @@ private:
     bool m_open = false;
     bool m_lastSpace = false;
     bool m_lineStart = true;
+    int m_chars = 0;
+    int m_params = 0;
 };
 
 // The length of a placeholder starting at i ("$n1$" is 4, "$n12$" is 5), 0 when there is none.

@@ -21,7 +21,12 @@ struct TaskToken {
 
 namespace tasktext {
 
-inline constexpr int kMaxTokens = 2000;
+// The model's size limits: pieces drawn, characters drawn, and placeholders (each may become an
+// input control). A real task has a few hundred characters and about ten placeholders; the limits
+// keep what any text costs to draw to a few megabytes.
+inline constexpr int kMaxTokens = 1000;
+inline constexpr int kMaxChars = 2000;
+inline constexpr int kMaxParams = 64;
 // Longest piece of non-CJK text kept in one token (CJK characters are one token each, so lines
 // wrap between them).
 inline constexpr int kMaxPiece = 24;

@@ -66,20 +66,40 @@ private slots:
         QCOMPARE(tasktext::toVariant({lineBreak}).value(0).toMap().value("kind").toString(), QStringLiteral("break"));
     }
 
+    // Whatever the text, the model stays within its limits of pieces, characters and placeholders,
+    // and a cut model ends with "…".
+    void hostileTextIsBounded_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("mixed markup") << QStringLiteral("航线$n1$<script>evil()</script>&amp;&&&<img src=http://e/x.png>");
+        QTest::newRow("long latin pieces") << QStringLiteral("abcdefghijklmnopqrstuvwx ");
+        QTest::newRow("one CJK character each") << QStringLiteral("航");
+        QTest::newRow("placeholders only") << QStringLiteral("$n1$");
+        QTest::newRow("ampersands") << QStringLiteral("&");
+    }
     void hostileTextIsBounded()
     {
+        QFETCH(QString, unit);
         QString huge = QStringLiteral("<p onclick=\"x()\">");
         huge.reserve(5 * 1024 * 1024 + 64);
         while (huge.size() < 5 * 1024 * 1024)
-            huge += QStringLiteral("航线$n1$<script>evil()</script>&amp;&&&<img src=http://e/x.png>");
+            huge += unit;
         const QList<TaskToken> tokens = tasktext::parse(huge);
-        QCOMPARE(tokens.size(), tasktext::kMaxTokens);
+        QVERIFY(tokens.size() <= tasktext::kMaxTokens);
         QCOMPARE(tokens.last().text, QStringLiteral("…"));
+        qsizetype chars = 0;
+        qsizetype params = 0;
+        for (const TaskToken &t : tokens) {
+            chars += t.text.size();
+            params += t.kind == TaskToken::Param;
+        }
+        QVERIFY2(chars <= tasktext::kMaxChars, qPrintable(QString::number(chars)));
+        QVERIFY(params <= tasktext::kMaxParams);
         QVERIFY(!shown(tokens).contains("evil"));
         QVERIFY(!shown(tokens).contains("http"));
-        // Ampersands without an end in reach and tags without one stay linear.
-        const QString ampersands(5 * 1024 * 1024, QLatin1Char('&'));
-        QCOMPARE(tasktext::parse(ampersands).size(), tasktext::kMaxTokens);
+    }
+    void unclosedTagsStayLinear()
+    {
         const QString opens(5 * 1024 * 1024, QLatin1Char('<'));
         QVERIFY(tasktext::parse(opens).isEmpty());
     }

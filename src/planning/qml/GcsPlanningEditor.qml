@@ -152,12 +152,10 @@ Modal {
             width: parent.width
             spacing: 14
 
-            Flickable {
+            ScrollFrame {
+                objectName: "editorTaskFrame"
                 width: parent.width
                 height: Math.min(task.implicitHeight, 380)
-                contentHeight: task.implicitHeight
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
                 TaskText {
                     id: task
                     objectName: "editorTask"

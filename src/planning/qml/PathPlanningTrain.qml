@@ -75,12 +75,19 @@ Item {
                 title: "考题"
                 icon: "topic"
                 width: 320
-                TaskText {
-                    objectName: "questionTask"
-                    width: 290
-                    content: side.store.detail.content || ""
-                    imageUrl: side.store.pictureUrl(side.store.detail.imageUrl || "")
-                    param: side.store.detail.param || ({})
+                // A long task scrolls inside the window (the panel's title and margins take 82).
+                ScrollFrame {
+                    objectName: "questionTaskFrame"
+                    width: 302
+                    height: Math.max(0, Math.min(questionTask.implicitHeight, side.height - 59 - 82 - 10))
+                    TaskText {
+                        id: questionTask
+                        objectName: "questionTask"
+                        width: parent.width
+                        content: side.store.detail.content || ""
+                        imageUrl: side.store.pictureUrl(side.store.detail.imageUrl || "")
+                        param: side.store.detail.param || ({})
+                    }
                 }
             }
         }

@@ -63,6 +63,8 @@ Column {
         }
     }
 
+    // One Text per piece (a break is an empty full-width line); a placeholder builds its one
+    // control into its piece, so a long text costs one item per piece.
     Flow {
         id: flow
         objectName: "taskFlow"
@@ -70,84 +72,86 @@ Column {
         spacing: 0
         Repeater {
             model: model.tokens
-            Loader {
+            Piece {
+                id: piece
                 required property var modelData
-                sourceComponent: modelData.kind === "break" ? lineBreak
-                               : modelData.kind === "param" ? paramPiece : textPiece
+                readonly property string kind: modelData.kind
+                property Item control: null
+                text: kind === "text" ? modelData.text : ""
+                font.bold: modelData.bold
+                width: kind === "break" ? flow.width : control ? control.width + 2 * control.x : implicitWidth
+                height: kind === "break" ? 6 : 26
+                Component.onCompleted: {
+                    if (kind !== "param")
+                        return
+                    const value = task.param ? task.param[modelData.text] : undefined
+                    const form = task.editing && typeof value === "number" ? numberParam
+                               : task.editing && task.turningMethods.indexOf(value) >= 0 ? methodParam : valueParam
+                    control = form.createObject(piece, { "key": modelData.text, "value": value })
+                }
             }
         }
     }
 
     component Piece: Text {
-        property var token
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: 14
-        font.bold: token ? token.bold : false
         textFormat: Text.PlainText
         height: 26
         verticalAlignment: Text.AlignVCenter
     }
 
+    // A placeholder: its value in display mode; in editing mode a number becomes an input field and
+    // a turning method a drop-down. What it is drawn as is fixed when it is created, so typing
+    // cannot change it. `value` is the parameter's value then.
     Component {
-        id: textPiece
-        Piece { token: parent ? parent.modelData : null; text: token ? token.text : "" }
+        id: valueParam
+        Piece {
+            required property string key
+            required property var value
+            readonly property var current: task.param ? task.param[key] : undefined
+            width: implicitWidth + 4
+            horizontalAlignment: Text.AlignHCenter
+            text: current === undefined || current === null ? "$" + key + "$" : String(current)
+            color: Theme.highlight
+            font.bold: true
+        }
     }
     Component {
-        id: lineBreak
-        Item { width: flow.width; height: 6 }
+        id: numberParam
+        C.TextField {
+            required property string key
+            required property var value
+            objectName: "param_" + key
+            x: 1
+            y: 1
+            width: 54
+            height: 24
+            leftPadding: 4
+            rightPadding: 4
+            horizontalAlignment: TextInput.AlignHCenter
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            Component.onCompleted: text = value === undefined ? "" : String(value)
+            onTextEdited: task.edited(key, text)
+            background: Rectangle { color: Theme.background; border.color: Theme.edge }
+        }
     }
     Component {
-        id: paramPiece
-        Item {
-            id: slot
-            readonly property string key: parent ? parent.modelData.text : ""
-            readonly property var value: task.param ? task.param[key] : undefined
-            // What the placeholder is drawn as, fixed when it is created so typing cannot change it.
-            property string kind: "text"
-            Component.onCompleted: {
-                if (task.editing && typeof value === "number")
-                    kind = "number"
-                else if (task.editing && task.turningMethods.indexOf(value) >= 0)
-                    kind = "method"
-            }
-            width: kind === "number" ? 56 : kind === "method" ? 104 : shown.implicitWidth + 4
-            height: 26
-
-            Piece {
-                id: shown
-                visible: slot.kind === "text"
-                anchors.centerIn: parent
-                text: slot.value === undefined || slot.value === null ? "$" + slot.key + "$" : String(slot.value)
-                color: Theme.highlight
-                font.bold: true
-            }
-            C.TextField {
-                objectName: "param_" + slot.key
-                visible: slot.kind === "number"
-                enabled: visible
-                anchors.fill: parent
-                anchors.margins: 1
-                leftPadding: 4
-                rightPadding: 4
-                horizontalAlignment: TextInput.AlignHCenter
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                Component.onCompleted: text = slot.value === undefined ? "" : String(slot.value)
-                onTextEdited: task.edited(slot.key, text)
-                background: Rectangle { color: Theme.background; border.color: Theme.edge }
-            }
-            PlanningCombo {
-                objectName: "method_" + slot.key
-                visible: slot.kind === "method"
-                enabled: visible
-                anchors.fill: parent
-                anchors.margins: 1
-                model: task.turningMethods
-                Component.onCompleted: currentIndex = task.turningMethods.indexOf(slot.value)
-                onActivated: task.edited(slot.key, currentText)
-            }
+        id: methodParam
+        PlanningCombo {
+            required property string key
+            required property var value
+            objectName: "method_" + key
+            x: 1
+            y: 1
+            width: 102
+            height: 24
+            model: task.turningMethods
+            Component.onCompleted: currentIndex = task.turningMethods.indexOf(value)
+            onActivated: task.edited(key, currentText)
         }
     }
 }

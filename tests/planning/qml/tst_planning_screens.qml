@@ -222,6 +222,30 @@ Item {
             compare(PlanningWorld.stores.router.currentPath, "/edu/gcs-planning/4/train")
         }
 
+        // A task longer than the window scrolls: a scroll bar, and the keyboard reaches its "…" end.
+        function test_longTaskScrolls() {
+            PlanningWorld.signIn(true)
+            PlanningWorld.stores.router.navigate("/edu/gcs-planning/4/train")
+            const side = createTemporaryObject(sideComponent, host)
+            const text = "<p>" + Array(3000).fill("航").join("") + "</p>"
+            verify(PlanningWorld.respond("/train/v1/routePlanQuestions/4", 200, { "data": { "id": 4, "content": text, "param": {} } }))
+            const frame = deepFind(side, "questionTaskFrame")
+            tryVerify(() => frame.scrolls)
+            verify(frame.mapToItem(root, 0, frame.height).y <= root.height)
+            verify(findChild(frame, "scrollBar").visible)
+            mouseClick(frame, 20, 20)
+            verify(frame.activeFocus)
+            keyClick(Qt.Key_Down)
+            verify(frame.contentY > 0)
+            keyClick(Qt.Key_End)
+            compare(frame.contentY, frame.contentHeight - frame.height)
+            const flow = deepFind(side, "taskFlow")
+            const last = flow.children[flow.children.length - 2] // the Repeater comes last
+            compare(last.text, "…")
+            const y = last.mapToItem(frame, 0, 0).y
+            verify(y >= 0 && y + last.height <= frame.height + 1, y)
+        }
+
         // "隐藏" slides the task out of view; its toggle stays in the window, and pressing it again
         // brings the task back.
         function test_taskPanelHidesAndComesBack() {
