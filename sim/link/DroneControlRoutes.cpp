@@ -73,6 +73,10 @@ void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
         const auto state = relay.droneState(r.args.value(0));
         return state ? json(*state) : jsonError(404, 404, QStringLiteral("unknown drone"));
     });
+    server.addRoute("GET", QStringLiteral("/sim/drones/{sn}/params"), [&relay](const HttpRequest &r) {
+        const auto params = relay.droneParams(r.args.value(0));
+        return params ? json(*params) : jsonError(404, 404, QStringLiteral("unknown drone"));
+    });
     server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/flight"), [&relay](const HttpRequest &r) {
         const auto b = body(r);
         if (!b || !b->value(QLatin1String("flight")).isString())

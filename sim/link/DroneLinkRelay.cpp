@@ -278,6 +278,18 @@ std::optional<QJsonObject> DroneLinkRelay::droneState(const QString &sn)
                        {QStringLiteral("faults"), e->faults.toJson()}};
 }
 
+std::optional<QJsonObject> DroneLinkRelay::droneParams(const QString &sn)
+{
+    Entry *e = entry(sn);
+    if (!e)
+        return std::nullopt;
+    const ParamTable &params = e->drone->vehicle().params();
+    QJsonObject out;
+    for (int i = 0; i < params.count(); ++i)
+        out.insert(params.at(i).id, params.at(i).value);
+    return out;
+}
+
 QJsonObject DroneLinkRelay::stats() const
 {
     int watchers = 0;

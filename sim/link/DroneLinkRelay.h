@@ -40,6 +40,8 @@ public:
     QString setSticks(const QString &sn, const Sticks &sticks);
     QString setFaults(const QString &sn, const LinkFaultMode &faults, bool nextConnectionOnly);
     QString startReturnExercise(const QString &sn, qint64 recordId);
+    // The drone's flight-controller parameters as it holds them: {id: value}.
+    std::optional<QJsonObject> droneParams(const QString &sn);
     std::optional<QJsonObject> droneState(const QString &sn);
     QJsonObject stats() const;
 

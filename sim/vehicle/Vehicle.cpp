@@ -19,6 +19,7 @@ constexpr double kYawGain = 8.0;
 constexpr double kDrag = 0.25; // 1/s, tilt needed to hold a speed
 constexpr double kCapacityMah = 5000;
 constexpr qint64 kCompassStageMs = 3000;
+constexpr qint64 kCompassResultMs = 2000; // a result is reported, then the controller is idle again
 constexpr qint64 kLevelCalibrationMs = 2000;
 
 constexpr int MAV_CMD_COMPONENT_ARM_DISARM = 400;
@@ -259,6 +260,14 @@ void Vehicle::stepCalibrations(int dtMs)
         }
     }
 
+    if (m_compassResultMs >= 0) {
+        m_compassResultMs += dtMs;
+        if (m_compassResultMs >= kCompassResultMs) {
+            m_compassResultMs = -1;
+            setMagStage(MagStage::None);
+        }
+    }
+
     if (m_compassMs >= 0) {
         m_compassMs += dtMs;
         MagStage next = m_compassMs < kCompassStageMs ? MagStage::XY : m_compassMs < 2 * kCompassStageMs ? MagStage::XZ : MagStage::Done;
@@ -266,6 +275,7 @@ void Vehicle::stepCalibrations(int dtMs)
             next = MagStage::Fail;
         if (next == MagStage::Done || next == MagStage::Fail) {
             m_compassMs = -1;
+            m_compassResultMs = 0;
             setMagStage(next);
             return;
         }
@@ -364,6 +374,7 @@ bool Vehicle::handleCommandLong(const QJsonObject &payload)
             m_levelMs = 0;
         } else if (whole(param(2)) == 1) {
             m_compassMs = 0;
+            m_compassResultMs = -1;
             setMagStage(MagStage::XY);
         } else {
             return false;

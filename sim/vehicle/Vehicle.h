@@ -138,6 +138,7 @@ private:
 
     qint64 m_compassMs = -1; // time into a compass calibration, -1 when none runs
     qint64 m_compassStageRepeatMs = 0;
+    qint64 m_compassResultMs = -1; // time since a result (done or failed) was reported, -1 when none
     qint64 m_levelMs = -1;
     bool m_rcCalibrating = false;
     qint64 m_rcSweepMs = 0;

@@ -194,8 +194,9 @@ private slots:
     {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QStringList>("stages");
-        QTest::newRow("done") << false << QStringList{"VK_MAGCALIB_XY", "VK_MAGCALIB_XZ", "VK_MAGCALIB_DONE"};
-        QTest::newRow("fail") << true << QStringList{"VK_MAGCALIB_XY", "VK_MAGCALIB_XZ", "VK_MAGCALIB_FAIL"};
+        // After its result the controller is idle again (stage 0), so a second calibration can start.
+        QTest::newRow("done") << false << QStringList{"VK_MAGCALIB_XY", "VK_MAGCALIB_XZ", "VK_MAGCALIB_DONE", "VK_MAGCALIB_NONE"};
+        QTest::newRow("fail") << true << QStringList{"VK_MAGCALIB_XY", "VK_MAGCALIB_XZ", "VK_MAGCALIB_FAIL", "VK_MAGCALIB_NONE"};
     }
     void compassCalibrationStages()
     {
