@@ -153,7 +153,10 @@ Item {
             verify(!button2.enabled)
             mouseClick(button2)
             compare(commands().length, 1)
-            ConfigWorld.advance(3000)
+            for (let i = 0; i < 6; ++i) { // the vehicle keeps reporting standby while the test runs out
+                ConfigWorld.advance(500)
+                ConfigWorld.telemetry(0, { "CustomMode": 3 + i % 2, "SystemStatus": "MAV_STATE_STANDBY" })
+            }
             verify(button2.enabled)
             mouseClick(button2)
             verify(!confirm.visible)

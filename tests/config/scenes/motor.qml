@@ -19,7 +19,7 @@ Item {
         running: Qt.application.arguments.indexOf("confirm") >= 0
         interval: 200
         onTriggered: {
-            const confirm = loader.item.data.find(o => o.objectName === "propellersConfirm")
+            const confirm = Array.from(loader.item.data).find(o => o.objectName === "propellersConfirm")
             confirm.motor = 3
             confirm.open()
         }

@@ -26,7 +26,7 @@ Item {
             ConfigWorld.stores.bus.emit("showModal@rcCalibration", true)
             if (scene.args.indexOf("failed") < 0)
                 return
-            const dialog = loader.item.data.find(o => o.objectName === "rcDialog")
+            const dialog = Array.from(loader.item.data).find(o => o.objectName === "rcDialog")
             dialog.params.calibrateRc(true)
             ConfigWorld.dropLink()
             dialog.params.calibrateRc(false)
