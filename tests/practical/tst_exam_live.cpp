@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace pelmora;
 
@@ -96,6 +97,36 @@ private:
     qsizetype m_next = 0;
 };
 
+// The lines of two reports that differ: same kinds and texts in the same order, times at most
+// toleranceMs apart; empty when none do.
+QString firstDifference(const QStringList &a, const QStringList &b, qint64 toleranceMs)
+{
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = a.value(i), y = b.value(i);
+        const bool timed = !x.startsWith(QLatin1String("verdict: "));
+        if (x.section(QLatin1Char(' '), timed ? 1 : 0) != y.section(QLatin1Char(' '), timed ? 1 : 0)
+            || (timed && std::abs(x.section(QLatin1Char(' '), 0, 0).toLongLong() - y.section(QLatin1Char(' '), 0, 0).toLongLong()) > toleranceMs))
+            return QStringLiteral("line %1: \"%2\" vs \"%3\"").arg(i).arg(x, y);
+    }
+    return {};
+}
+
+// The usual time between two telemetry positions of a recording (the median gap).
+qint64 telemetryPeriod(const QList<RecordedFrame> &frames)
+{
+    QList<qint64> gaps;
+    qint64 last = -1;
+    for (const RecordedFrame &f : frames) {
+        if (QJsonDocument::fromJson(f.frame.toUtf8()).object().value("msgId").toInt() != 33)
+            continue;
+        if (last >= 0)
+            gaps << f.t - last;
+        last = f.t;
+    }
+    std::sort(gaps.begin(), gaps.end());
+    return gaps.isEmpty() ? 0 : gaps.at(gaps.size() / 2);
+}
+
 // The judge's report without times: "stage X", "prompt Y", "verdict: Z".
 QStringList withoutTimes(const QStringList &report)
 {
@@ -143,21 +174,37 @@ private slots:
         QVERIFY(!m_token.isEmpty());
     }
 
+    // Services that reply at once: the live exam is what the judge prints for the bare recording.
+    // A createFlightRecord that replies after 500 ms (as a real service does) delays the exam:
+    // then, for every exam flight of the simulator, the kept exam (which keeps the wait) re-judges
+    // to the live timeline, in order, each line within one telemetry period.
     void liveExamEqualsTheJudge_data()
     {
         QTest::addColumn<QString>("flight");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QString>("failure"); // the judge's first failure prompt
+        QTest::addColumn<qint64>("waitMs");   // createFlightRecord's reply
         // A failed first attempt starts a second one, which the recording leaves unfinished.
-        QTest::newRow("well flown") << "exam" << "考试通过" << "";
-        QTest::newRow("spin too fast") << "exam-spin-fast" << "未完成" << "操作失败，自旋速度过快";
-        QTest::newRow("bucket timeout") << "exam-bucket-timeout" << "未完成" << "操作失败，进入中心桶已超时";
+        QTest::newRow("well flown") << "exam" << "考试通过" << "" << qint64(0);
+        QTest::newRow("spin too fast") << "exam-spin-fast" << "未完成" << "操作失败，自旋速度过快" << qint64(0);
+        QTest::newRow("bucket timeout") << "exam-bucket-timeout" << "未完成" << "操作失败，进入中心桶已超时" << qint64(0);
+        const QString failures[][2] = {{"exam", ""},
+                                       {"exam-bucket-timeout", "操作失败，进入中心桶已超时"},
+                                       {"exam-spin-drift", "操作失败，水平偏差过大"},
+                                       {"exam-spin-fast", "操作失败，自旋速度过快"},
+                                       {"exam-circle-drift", "操作失败，水平偏差过大"},
+                                       {"exam-circle-wrong-way", "操作失败，切线速度过低"},
+                                       {"exam-nose-off-tangent", "操作失败，航向偏差过大"}};
+        for (const auto &[flight, failure] : failures)
+            QTest::addRow("%s, slow service", qPrintable(flight))
+                << flight << (failure.isEmpty() ? "考试通过" : "未完成") << failure << qint64(500);
     }
     void liveExamEqualsTheJudge()
     {
         QFETCH(QString, flight);
         QFETCH(QString, verdict);
         QFETCH(QString, failure);
+        QFETCH(qint64, waitMs);
         // The recording and the judge's report on it.
         const QString file = m_dir.filePath(flight + ".jsonl");
         int code = -1;
@@ -165,8 +212,10 @@ private slots:
         QCOMPARE(code, 0);
         const QStringList judged = withoutTimes(run(qEnvironmentVariable("PELMORA_JUDGE"), {"--field", m_dir.filePath("field1.json"), file}, &code));
         QCOMPARE(code, 0);
-        QCOMPARE(judged.last(), "verdict: " + verdict);
-        QCOMPARE(judged.filter("操作失败").value(0), failure.isEmpty() ? QString() : "prompt " + failure);
+        if (waitMs == 0) {
+            QCOMPARE(judged.last(), "verdict: " + verdict);
+            QCOMPARE(judged.filter("操作失败").value(0), failure.isEmpty() ? QString() : "prompt " + failure);
+        }
         QFile in(file);
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray lines = in.readAll();
@@ -217,8 +266,15 @@ private slots:
                 said = text;
         });
         ExamSession session(clock, link, field, progress);
-        QVERIFY(QDir().mkpath(m_dir.filePath(flight)));
-        ExamRecordDb kept(ExamRecordDb::fileIn(m_dir.filePath(flight)));
+        TimerHandle reply;
+        session.setRecordService([&](const QString &service, std::function<void(bool)> answer) {
+            if (waitMs == 0 || service != QStringLiteral("createFlightRecord"))
+                return answer(true);
+            reply = clock.after(waitMs, [answer] { answer(true); });
+        });
+        const QString folder = m_dir.filePath(flight + QString::number(waitMs));
+        QVERIFY(QDir().mkpath(folder));
+        ExamRecordDb kept(ExamRecordDb::fileIn(folder));
         QVERIFY2(kept.isOpen(), qPrintable(kept.error()));
         ExamRecorder recorder(clock, link, progress, &kept, [this] {
             ExamRecordInfo i;
@@ -229,6 +285,7 @@ private slots:
         });
         connect(&session, &ExamSession::runningChanged, &recorder,
                 [&] { session.isRunning() ? recorder.sessionBegan() : recorder.sessionEnded(); });
+        connect(&session, &ExamSession::recordServiceAnswered, &recorder, &ExamRecorder::serviceAnswered);
         // The run ends right after the recording's last frame, as the judge's does.
         connect(socket, &RecordedTimeSocket::replayed, this, [&] { session.end(); });
         QSignalSpy replayed(socket, &RecordedTimeSocket::replayed);
@@ -238,7 +295,10 @@ private slots:
         QCOMPARE(http("PUT", "/sim/drones/" + kDrone + "/replay?speed=10", lines).value("ok").toBool(), true);
         QVERIFY(replayed.wait(kReplayWaitMs));
         live << "verdict: " + said;
-        QCOMPARE(live, judged);
+        if (waitMs == 0)
+            QCOMPARE(live, judged);
+        QCOMPARE(said, verdict);
+        QCOMPARE(live.filter("操作失败").value(0), failure.isEmpty() ? QString() : "prompt " + failure);
         QCOMPARE(link.badFrames(), 0);
 
         // The kept exam, exported and judged again, gives its own timeline and verdict.
@@ -252,10 +312,17 @@ private slots:
         for (const TimelineLine &l : timeline)
             shown << l.toString();
         shown << "verdict: " + records.first().verdict;
-        const QString out = m_dir.filePath(flight + "-export");
+        const QString out = folder + "-export";
         QCOMPARE(ExamRecordExport::write(kept, records.first().id, out), QString());
-        QCOMPARE(run(qEnvironmentVariable("PELMORA_JUDGE"), {"--field", out + "/field.json", out + "/flight.jsonl"}, &code), shown);
-        QCOMPARE(withoutTimes(shown), judged);
+        const QStringList rejudged = run(qEnvironmentVariable("PELMORA_JUDGE"), {"--field", out + "/field.json", out + "/flight.jsonl"}, &code);
+        QCOMPARE(code, 0);
+        const QString difference = firstDifference(rejudged, shown, telemetryPeriod(frames));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(withoutTimes(shown), live);
+        if (waitMs == 0)
+            QCOMPARE(withoutTimes(shown), judged);
+        else
+            QVERIFY(rejudged.join('\n').contains(QStringLiteral("prompt 考试开始")));
         http("PUT", "/sim/drones/" + kDrone + "/flight", QJsonObject{{"flight", "ground"}});
     }
 };
