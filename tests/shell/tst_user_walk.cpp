@@ -33,6 +33,7 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kDrone = QStringLiteral("PLM24A0001");
 const QString kStudent = QStringLiteral("YH240001"); // 王浩然, a student of the demo teacher
+const QString kTeacher = QStringLiteral("13857120001");
 
 // Visible items named name under item, in the order of the item tree.
 void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
@@ -151,7 +152,30 @@ private slots:
         m_window->showNormal();
         m_window->resize(1280, 900);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        // The demo teacher scans the QR code the station shows; the drone is linked after it.
+        QVERIFY(signInAs(kTeacher));
+    }
+
+    // Signed in, nothing linked, nobody touching it: once the start-up has played out, nothing in
+    // the scene animates (an animation asks for a frame on every frame) and no timer repeats more
+    // often than once a second. Then the drone is linked for the walks below.
+    void idleStationStopsAnimating()
+    {
+        QStringList busy;
+        const auto stillBusy = [&] {
+            busy.clear();
+            for (QObject *o : m_window->contentItem()->findChildren<QObject *>()) {
+                const bool animating = o->inherits("QQuickAbstractAnimation") && o->property("running").toBool();
+                const bool ticking = o->inherits("QQmlTimer") && o->property("running").toBool()
+                                     && o->property("repeat").toBool() && o->property("interval").toInt() < 1000;
+                if (animating || ticking)
+                    busy << QStringLiteral("%1 in %2").arg(QString::fromUtf8(o->metaObject()->className()),
+                                                           o->parent() ? QString::fromUtf8(o->parent()->metaObject()->className()) : QString());
+            }
+            return !busy.isEmpty();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !stillBusy(); }, kWaitMs));
+        QVERIFY2(!stillBusy(), qPrintable(busy.join(QStringLiteral(", "))));
+
         m_root->runStartOptions({kDrone, {}});
         QVERIFY(QTest::qWaitFor([&] { return stores().link->isConnected(); }, 2 * kWaitMs));
     }
@@ -216,7 +240,7 @@ private slots:
     // The teacher again, the drill from its card: the zones are drawn and "模拟位置丢失" is sent.
     void emergencyReturnFromItsCard()
     {
-        QVERIFY(signInAs(QStringLiteral("13857120001")));
+        QVERIFY(signInAs(kTeacher));
         QVERIFY(!stores().session->isStudent());
         QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
         QCOMPARE(control("PUT", QStringLiteral("/sim/drones/%1/flight").arg(kDrone), {{"flight", "emergency-return"}}), 200);
