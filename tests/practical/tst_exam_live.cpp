@@ -14,6 +14,7 @@
 #include "link/WebSocketLinkSocket.h"
 #include "practical/ExamProgress.h"
 #include "practical/ExamSession.h"
+#include "practical/ExamTrack.h"
 #include "practical/FieldLayer.h"
 #include "practical/FlightJudge.h"
 #include "practical/records/ExamRecordDb.h"
@@ -27,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,16 +70,18 @@ public:
         connect(&m_socket, &LinkSocket::textReceived, this, [this](const QString &text) {
             const bool recorded = m_next < m_frames.size() && m_frames.at(m_next).frame == text;
             if (recorded)
-                m_clock.advanceTo(m_frames.at(m_next).t);
+                m_clock.advanceTo(m_offset + m_frames.at(m_next).t);
             emit textReceived(text);
             if (recorded && ++m_next == m_frames.size())
                 emit replayed();
         });
     }
+    // A later recording goes on from the clock's time: its times are shifted past now.
     void expect(const QList<RecordedFrame> &frames)
     {
         m_frames = frames;
         m_next = 0;
+        m_offset = !frames.isEmpty() && m_clock.now() >= frames.first().t ? m_clock.now() + 1000 - frames.first().t : 0;
     }
     void open(const QUrl &address) override { m_socket.open(address); }
     void close(int code) override { m_socket.close(code); }
@@ -95,6 +99,7 @@ private:
     WebSocketLinkSocket m_socket;
     QList<RecordedFrame> m_frames;
     qsizetype m_next = 0;
+    qint64 m_offset = 0;
 };
 
 // The lines of two reports that differ: same kinds and texts in the same order, times at most
@@ -151,6 +156,33 @@ class TstExamLive : public QObject {
     QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body)
     {
         return http(verb, path, QJsonDocument(body).toJson());
+    }
+
+    // The simulator's recording of a flight over field 1, its lines and frames.
+    bool recording(const QString &flight, QByteArray *lines, QList<RecordedFrame> *frames)
+    {
+        const QString file = m_dir.filePath(flight + ".jsonl");
+        int code = -1;
+        run(qEnvironmentVariable("PELMORA_SIM"), {"record", "--flight", flight, "--field", "1", "--out", file}, &code);
+        QFile in(file);
+        if (code != 0 || !in.open(QIODevice::ReadOnly))
+            return false;
+        *lines = in.readAll();
+        QString error;
+        return FlightJudge::parseFlight(*lines, frames, &error);
+    }
+    // Puts the drone where the recording takes off, as in the recording's first frames.
+    bool standAtTakeOff(const QList<RecordedFrame> &frames)
+    {
+        for (const RecordedFrame &f : frames) {
+            const QJsonObject m = QJsonDocument::fromJson(f.frame.toUtf8()).object();
+            if (m.value("msgId").toInt() != 33)
+                continue;
+            const QJsonObject d = m.value("data").toObject();
+            const QJsonObject at{{"lng", d.value("Lon").toDouble() / 1e7}, {"lat", d.value("Lat").toDouble() / 1e7}};
+            return http("PUT", "/sim/drones/" + kDrone + "/position", at).value("ok").toBool();
+        }
+        return false;
     }
 
 private slots:
@@ -223,16 +255,7 @@ private slots:
         QString error;
         QVERIFY2(FlightJudge::parseFlight(lines, &frames, &error), qPrintable(error));
 
-        // The drone stands where the recording takes off, as in the recording's first frames.
-        for (const RecordedFrame &f : frames) {
-            const QJsonObject m = QJsonDocument::fromJson(f.frame.toUtf8()).object();
-            if (m.value("msgId").toInt() != 33)
-                continue;
-            const QJsonObject d = m.value("data").toObject();
-            const QJsonObject at{{"lng", d.value("Lon").toDouble() / 1e7}, {"lat", d.value("Lat").toDouble() / 1e7}};
-            QCOMPARE(http("PUT", "/sim/drones/" + kDrone + "/position", at).value("ok").toBool(), true);
-            break;
-        }
+        QVERIFY(standAtTakeOff(frames));
 
         // The station: the drone link over a real WebSocket, the field from the same JSON, the exam.
         ManualClock clock;
@@ -323,6 +346,75 @@ private slots:
             QCOMPARE(withoutTimes(shown), judged);
         else
             QVERIFY(rejudged.join('\n').contains(QStringLiteral("prompt 考试开始")));
+        http("PUT", "/sim/drones/" + kDrone + "/flight", QJsonObject{{"flight", "ground"}});
+    }
+
+    // Two students one after the other on the same screen: the first flies the exam and lands, the
+    // second takes off for theirs. The track on the map then holds the second flight alone.
+    void secondStudentsTrackHoldsOnlyTheirFlight()
+    {
+        QByteArray firstLines, secondLines;
+        QList<RecordedFrame> first, second;
+        QVERIFY(recording(QStringLiteral("exam"), &firstLines, &first));
+        QVERIFY(recording(QStringLiteral("exam-spin-fast"), &secondLines, &second));
+        // Where the second flight was, as the track keeps points (GCJ-02).
+        QSet<QPair<double, double>> secondPositions;
+        for (const RecordedFrame &f : second) {
+            const QJsonObject m = QJsonDocument::fromJson(f.frame.toUtf8()).object();
+            if (m.value("msgId").toInt() != 33)
+                continue;
+            const QJsonObject d = m.value("data").toObject();
+            const geo::LngLat g = geo::wgs84ToGcj02({d.value("Lon").toDouble() / 1e7, d.value("Lat").toDouble() / 1e7});
+            secondPositions.insert({g.lng, g.lat});
+        }
+        QVERIFY(standAtTakeOff(first));
+
+        ManualClock clock;
+        RecordedTimeSocket *socket = nullptr;
+        DroneLinkStore link(clock, [&] {
+            auto s = std::make_unique<RecordedTimeSocket>(clock);
+            socket = s.get();
+            return std::unique_ptr<LinkSocket>(std::move(s));
+        });
+        link.setServiceBaseUrl(m_sim->baseUrl().toString());
+        link.setTokenProvider([this] { return m_token; });
+        QSignalSpy header(&link, &DroneLinkStore::headerChanged);
+        link.connect(kDrone);
+        QVERIFY(header.wait(kWaitMs));
+        const JudgeField jf = demoField1();
+        FieldLayer field;
+        field.setRadius(jf.radius);
+        field.setHOffset(jf.hOffset);
+        field.setMidHOffset(jf.midHOffset);
+        field.setCenter1(geo::wgs84ToGcj02({jf.circle1Lng, jf.circle1Lat}));
+        field.setCenter2(geo::wgs84ToGcj02({jf.circle2Lng, jf.circle2Lat}));
+        ExamProgress progress(clock, &field);
+        ExamSession session(clock, link, field, progress);
+        ExamTrack track(link, progress);
+        QStringList prompts;
+        connect(&progress, &ExamProgress::prompted, this, [&](const QString &text) { prompts << text; });
+        track.start();
+        session.begin();
+
+        QSignalSpy replayed(socket, &RecordedTimeSocket::replayed);
+        socket->expect(first);
+        QCOMPARE(http("PUT", "/sim/drones/" + kDrone + "/replay?speed=10", firstLines).value("ok").toBool(), true);
+        QVERIFY(replayed.wait(kReplayWaitMs));
+        QVERIFY(prompts.contains(QStringLiteral("考试通过")));
+        QCOMPARE(progress.stage(), QStringLiteral("空闲中")); // landed: ready for the next student
+        QVERIFY(!track.figureEightPoints().isEmpty());
+
+        QVERIFY(standAtTakeOff(second));
+        socket->expect(second);
+        QCOMPARE(http("PUT", "/sim/drones/" + kDrone + "/replay?speed=10", secondLines).value("ok").toBool(), true);
+        QVERIFY(replayed.wait(kReplayWaitMs));
+        QVERIFY(prompts.contains(QStringLiteral("操作失败，自旋速度过快")));
+        QVERIFY(!track.spinPoints().isEmpty());
+        for (const QVariant &point : track.track()) {
+            const QVariantList p = point.toList();
+            QVERIFY2(secondPositions.contains({p.value(0).toDouble(), p.value(1).toDouble()}), "a point of the first flight");
+        }
+        session.end();
         http("PUT", "/sim/drones/" + kDrone + "/flight", QJsonObject{{"flight", "ground"}});
     }
 };
