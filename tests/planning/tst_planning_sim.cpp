@@ -15,6 +15,7 @@
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
 #include "support/SimProcess.h"
+#include "support/SimRequest.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -81,26 +82,10 @@ struct Station {
         QObject::connect(&toasts, &Toasts::shown, [this](const QString &kind, const QString &text) { shown << kind + ':' + text; });
     }
 
-    QJsonObject http(const QUrl &base, const QByteArray &verb, const QString &path, const QJsonObject &body = {})
-    {
-        QUrl url = base;
-        url.setPath(path);
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        QNetworkReply *reply = network.sendCustomRequest(request, verb, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson());
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        done.wait(kWaitMs);
-        reply->deleteLater();
-        return QJsonDocument::fromJson(reply->readAll()).object();
-    }
     // Password sign-in of a demo account; the session gets the token and a profile of its role.
     bool signIn(const QUrl &base, bool student)
     {
-        const QString scene = http(base, "GET", "/api/user/wechat/mini/qrcode").value("data").toObject().value("sceneId").toString();
-        const QJsonObject body = student ? QJsonObject{{"sn", "YH240001"}, {"password", "pelmora2024"}, {"sceneId", scene}}
-                                         : QJsonObject{{"phone", "13857120001"}, {"password", "pelmora2024"}, {"sceneId", scene}};
-        const QString token = http(base, "POST", student ? "/api/user/student/token" : "/api/user/user/token", body)
-                                  .value("data").toObject().value("token").toString();
+        const QString token = simToken(network, base, student, kWaitMs);
         if (token.isEmpty())
             return false;
         session.saveToken(token);

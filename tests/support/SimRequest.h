@@ -29,4 +29,17 @@ inline QJsonObject simRequest(QNetworkAccessManager &nam, const QUrl &base, cons
     return QJsonDocument::fromJson(reply->readAll()).object();
 }
 
+// A token for a demo account of the simulator, by password: the demo teacher's, or the demo
+// student YH240001's; empty when refused.
+inline QString simToken(QNetworkAccessManager &nam, const QUrl &base, bool student, int waitMs)
+{
+    const QString scene = simRequest(nam, base, "GET", QStringLiteral("/api/user/wechat/mini/qrcode"), {}, waitMs)
+                              .value(QStringLiteral("data")).toObject().value(QStringLiteral("sceneId")).toString();
+    const QJsonObject body = student ? QJsonObject{{"sn", "YH240001"}, {"password", "pelmora2024"}, {"sceneId", scene}}
+                                     : QJsonObject{{"phone", "13857120001"}, {"password", "pelmora2024"}, {"sceneId", scene}};
+    const QString path = student ? QStringLiteral("/api/user/student/token") : QStringLiteral("/api/user/user/token");
+    return simRequest(nam, base, "POST", path, QJsonDocument(body).toJson(), waitMs)
+        .value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+}
+
 } // namespace testsupport
