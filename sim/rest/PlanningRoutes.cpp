@@ -2,6 +2,7 @@
 
 #include "planning/RouteJudge.h"
 #include "rest/Envelope.h"
+#include "server/SimServer.h"
 #include "sql/Sql.h"
 
 #include <QDateTime>
@@ -282,6 +283,20 @@ void addPlanningRoutes(RestContext &ctx)
                   [&ctx](const HttpRequest &request, const Account &caller) { return createQuestion(ctx, request, caller); });
     ctx.addSigned("POST", QStringLiteral("/api/train/v1/routePlanAnswers"),
                   [&ctx](const HttpRequest &request, const Account &caller) { return answerQuestion(ctx, request, caller); });
+
+    // Control interface: the answers stored, oldest first, each as it was accepted.
+    ctx.server.addRoute("GET", QStringLiteral("/sim/route-answers"), [&ctx](const HttpRequest &) {
+        QJsonArray answers;
+        QSqlQuery q = runSql(ctx.school.db(), QStringLiteral(
+            "SELECT question_id, role, account_id, body, is_pass FROM route_answers ORDER BY id"));
+        while (q.next())
+            answers.append(QJsonObject{{QStringLiteral("questionId"), q.value(0).toLongLong()},
+                                       {QStringLiteral("role"), q.value(1).toString()},
+                                       {QStringLiteral("accountId"), q.value(2).toLongLong()},
+                                       {QStringLiteral("body"), QJsonDocument::fromJson(q.value(3).toByteArray()).object()},
+                                       {QStringLiteral("isPass"), q.value(4).toInt() != 0}});
+        return ok(answers);
+    });
 }
 
 } // namespace sim

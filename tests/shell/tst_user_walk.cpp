@@ -3,9 +3,13 @@
 // the clicks a user makes (menu, tab, the list's button) and used. Each screen must work, and one
 // click must reach the service with exactly one set of the screen's opening requests.
 #include "app/Router.h"
+#include "geo/Gcj02.h"
 #include "emergency/ReturnTraining.h"
 #include "emergency/ReturnZones.h"
 #include "link/DroneLinkStore.h"
+#include "map/MapView.h"
+#include "map/RouteEditor.h"
+#include "planning/PlanningRun.h"
 #include "practical/ExamProgress.h"
 #include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
@@ -17,7 +21,9 @@
 #include "support/SimProcess.h"
 #include "support/SimRequest.h"
 
+#include <QDate>
 #include <QJSValue>
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -82,19 +88,54 @@ class TestUserWalk : public QObject {
                 return item;
         return nullptr;
     }
+    // The first visible item for which test holds.
+    QQuickItem *findWhere(const std::function<bool(QQuickItem *)> &test, QQuickItem *item = nullptr)
+    {
+        item = item ? item : m_window->contentItem();
+        if (!item->isVisible())
+            return nullptr;
+        if (test(item))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findWhere(test, child))
+                return found;
+        return nullptr;
+    }
+    // Clicks a text field and types text in place of what it held.
+    bool typeInto(const std::function<QQuickItem *()> &field, const QString &text)
+    {
+        if (!click(field))
+            return false;
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        return true;
+    }
     // Waits until the item shows, then clicks its middle as a user would.
     bool click(const std::function<QQuickItem *()> &item)
     {
         QQuickItem *target = nullptr;
         if (!QTest::qWaitFor([&] { return (target = item()) != nullptr; }, kWaitMs))
             return false;
-        // Entering panels slide in for half a second: click where the item rests.
+        // Entering panels slide in and dialogs unfold for half a second: click where the item rests,
+        // once no clipping parent hides its middle.
+        const auto middle = [&] { return target->mapToScene({target->width() / 2, target->height() / 2}); };
+        const auto unclipped = [&] {
+            for (QQuickItem *p = target->parentItem(); p; p = p->parentItem())
+                if (p->clip() && !p->mapRectToScene(p->boundingRect()).contains(middle()))
+                    return false;
+            return true;
+        };
+        QRectF last;
+        int still = 0;
         QTest::qWaitFor([&] {
-            const QPointF before = target->mapToScene({});
-            QCoreApplication::processEvents();
-            return target->mapToScene({}) == before && target->window();
+            const QRectF now = target->mapRectToScene(target->boundingRect());
+            still = now == last ? still + 1 : 0;
+            last = now;
+            const bool fullSize = qAbs(now.width() - target->width()) < 0.5 && qAbs(now.height() - target->height()) < 0.5;
+            return still >= 3 && fullSize && target->window() && unclipped();
         });
-        const QPoint at = target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+        const QPoint at = middle().toPoint();
         QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
         return true;
     }
@@ -235,6 +276,102 @@ private slots:
         QVERIFY(click([&] { return find(QStringLiteral("exitPlanning")); }));
         QVERIFY(settled());
         QVERIFY(!app->property("drawToolsShown").toBool());
+    }
+
+    // A teacher sets a question from a template (typing a parameter, then choosing the same
+    // template again), a student opens it from the list, hides and shows the task, draws and
+    // answers. What the simulator stored is what the two screens showed.
+    void planningQuestionSetAndAnswered()
+    {
+        QVERIFY(signInAs(kTeacher));
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("航线规划")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("createQuestion")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("templateRow")); }));
+        const auto heightField = [&] { return find(QStringLiteral("param_h1")); };
+        QVERIFY(typeInto(heightField, QStringLiteral("37")));
+        QVERIFY(click([&] { return find(QStringLiteral("templateRow")); })); // the same template again
+        QCOMPARE(heightField()->property("text").toString(), QStringLiteral("37"));
+        // Valid today only: the first box opens the calendar, today is clicked as first and last day.
+        QVERIFY(click([&] { return findWhere([](QQuickItem *i) { return i->property("text") == QStringLiteral("选择生效日"); }); }));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const auto todayCell = [&] { return findWhere([&](QQuickItem *i) { return i->property("key").toString() == today; }); };
+        QVERIFY(click(todayCell));
+        QVERIFY(click(todayCell));
+        const QString name = QStringLiteral("走查航线") + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000);
+        QVERIFY(typeInto([&] { return findWhere([](QQuickItem *i) { return i->objectName() == QStringLiteral("questionName") && i->inherits("QQuickTextInput"); }); }, name));
+        QVERIFY(click([&] { return find(QStringLiteral("submitQuestion")); }));
+        const auto tileNamed = [&](const QString &n) {
+            return findWhere([&](QQuickItem *i) {
+                return i->objectName() == QStringLiteral("questionTile")
+                       && i->property("record").value<QJSValue>().property(QStringLiteral("name")).toString() == n;
+            });
+        };
+        QVERIFY(QTest::qWaitFor([&] { return tileNamed(name) != nullptr; }, kWaitMs));
+        const qint64 questionId = tileNamed(name)->property("record").value<QJSValue>().property(QStringLiteral("id")).toInt();
+
+        // The student opens it from the list, hides the task and brings it back.
+        QVERIFY(signInAs(kStudent));
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("航线规划")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("questionCover"), nullptr, {}, tileNamed(name)); }));
+        QVERIFY(settled());
+        QVERIFY(QTest::qWaitFor([&] { return find(QStringLiteral("questionTask")) != nullptr; }, kWaitMs));
+        QQuickItem *panel = find(QStringLiteral("questionPanel"));
+        QVERIFY(click([&] { return find(QStringLiteral("togglePanel")); }));
+        QQuickItem *content = find(QStringLiteral("contentArea"));
+        QVERIFY(QTest::qWaitFor([&] { return panel->mapToScene({}).x() >= content->mapToScene({content->width(), 0}).x(); }, kWaitMs));
+        QVERIFY(click([&] { return find(QStringLiteral("togglePanel")); }));
+        QVERIFY(QTest::qWaitFor([&] { return panel->mapToScene({panel->width(), 0}).x() <= content->mapToScene({content->width(), 0}).x(); }, kWaitMs));
+        QVERIFY(find(QStringLiteral("questionTask"))->property("param").value<QJSValue>().property(QStringLiteral("h1")).toInt() == 37);
+
+        // The route: the take-off point, then three waypoints double-clicked below it.
+        RouteEditor &editor = *stores().routeEditor;
+        QVERIFY(click([&] { return find(QStringLiteral("icon-add-point")); }));
+        QVERIFY(QTest::qWaitFor([&] { return editor.count() == 1; }, kWaitMs));
+        const QVariantMap start = editor.waypointList().first().toMap();
+        const QPoint takeOff = editor.map()->mapToScene(editor.map()->toScreen({start.value("lng").toDouble(), start.value("lat").toDouble()})).toPoint();
+        for (const QPoint step : {QPoint(0, 80), QPoint(0, 160), QPoint(-80, 160)})
+            QTest::mouseDClick(m_window, Qt::LeftButton, {}, takeOff + step);
+        QVERIFY(QTest::qWaitFor([&] { return editor.count() == 4; }, kWaitMs));
+        QVERIFY(typeInto([&] { return find(QStringLiteral("horizontalInput")); }, QStringLiteral("5")));
+        QVERIFY(typeInto([&] { return find(QStringLiteral("verticalInput")); }, QStringLiteral("2")));
+        QVERIFY(click([&] { return find(QStringLiteral("swerveField")); }));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !stores().planningRun->swerve().isEmpty(); }, kWaitMs));
+        const QString swerve = find(QStringLiteral("swerveField"))->property("currentText").toString();
+        const QVariantList route = editor.waypointList();
+        QVERIFY(click([&] { return find(QStringLiteral("submitAnswer")); }));
+        QVERIFY(QTest::qWaitFor([&] { return stores().planningRun->submitted(); }, kWaitMs));
+
+        // The simulator holds the question as typed and the answer as drawn and set.
+        const QJsonArray answers = testsupport::simRequest(m_nam, m_sim->baseUrl(), "GET", QStringLiteral("/sim/route-answers"), {}, kWaitMs)
+                                       .value(QStringLiteral("data")).toArray();
+        QVERIFY(!answers.isEmpty());
+        const QJsonObject answer = answers.last().toObject();
+        QCOMPARE(answer.value(QStringLiteral("questionId")).toInteger(), questionId);
+        const QJsonObject body = answer.value(QStringLiteral("body")).toObject();
+        const QJsonObject setting = body.value(QStringLiteral("setting")).toObject();
+        QCOMPARE(setting.value(QStringLiteral("horizontal")).toDouble(), 5.0);
+        QCOMPARE(setting.value(QStringLiteral("vertical")).toDouble(), 2.0);
+        QCOMPARE(setting.value(QStringLiteral("swerve")).toVariant().toString(), swerve);
+        const QJsonArray points = body.value(QStringLiteral("points")).toArray();
+        QCOMPARE(points.size(), route.size() - 1);
+        for (qsizetype i = 1; i < route.size(); ++i) {
+            const QVariantMap drawn = route.at(i).toMap();
+            const geo::LngLat wgs = geo::gcj02ToWgs84({drawn.value("lng").toDouble(), drawn.value("lat").toDouble()});
+            const QJsonObject stored = points.at(i - 1).toObject();
+            QVERIFY(std::abs(stored.value(QStringLiteral("longitude")).toDouble() - wgs.lng) < 1e-7);
+            QVERIFY(std::abs(stored.value(QStringLiteral("latitude")).toDouble() - wgs.lat) < 1e-7);
+        }
+        const QJsonObject detail = testsupport::simRequest(m_nam, m_sim->baseUrl(), "GET",
+                                                           QStringLiteral("/api/train/v1/routePlanQuestions/%1").arg(questionId), {},
+                                                           kWaitMs, stores().session->token());
+        QCOMPARE(detail.value(QStringLiteral("data")).toObject().value(QStringLiteral("param")).toObject().value(QStringLiteral("h1")).toInt(), 37);
+
+        QVERIFY(click([&] { return find(QStringLiteral("exitPlanning")); }));
+        QVERIFY(settled());
     }
 
     // The teacher again, the drill from its card: the zones are drawn and "模拟位置丢失" is sent.
