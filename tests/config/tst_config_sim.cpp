@@ -74,11 +74,7 @@ private slots:
         m_toasts = new Toasts(m_clock, this);
         m_sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--demo")});
         QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
-        const QString scene =
-            http("GET", "/api/user/wechat/mini/qrcode").value("data").toObject().value("sceneId").toString();
-        m_token = http("POST", "/api/user/user/token",
-                       {{"phone", "13857120001"}, {"password", "pelmora2024"}, {"sceneId", scene}})
-                      .value("data").toObject().value("token").toString();
+        m_token = testsupport::simToken(m_nam, m_sim->baseUrl(), false, kWaitMs);
         QVERIFY(!m_token.isEmpty());
     }
 

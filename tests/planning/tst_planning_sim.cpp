@@ -15,7 +15,7 @@
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
 #include "support/SimProcess.h"
-#include "support/SimRequest.h"
+#include "support/SimService.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -61,14 +61,7 @@ QString jpegDataUrl()
 }
 
 // One signed-in station: session, REST client, the planning store and run.
-struct Station {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    FileSecretStore secrets{dir.filePath(QStringLiteral("secrets.json"))};
-    SessionStore session{settings, secrets};
-    QNetworkAccessManager network;
-    ManualClock clock;
-    RestClient rest;
+struct Station : testsupport::SimService {
     DroneStore drones{rest, session};
     CommonStore common{rest, drones};
     Toasts toasts{clock};
@@ -77,21 +70,9 @@ struct Station {
     PlanningRun run{clock, store, common, session, toasts, shared, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     QStringList shown;
 
-    explicit Station(const QUrl &base) : rest(network, session, clock, base)
+    explicit Station(const QUrl &base) : SimService(base)
     {
         QObject::connect(&toasts, &Toasts::shown, [this](const QString &kind, const QString &text) { shown << kind + ':' + text; });
-    }
-
-    // Password sign-in of a demo account; the session gets the token and a profile of its role.
-    bool signIn(const QUrl &base, bool student)
-    {
-        const QString token = simToken(network, base, student, kWaitMs);
-        if (token.isEmpty())
-            return false;
-        session.saveToken(token);
-        session.setUserInfo(student ? QJsonObject{{"student", QJsonObject{{"id", 1}}}}
-                                    : QJsonObject{{"user", QJsonObject{{"id", 1}, {"roles", QJsonArray{}}}}});
-        return true;
     }
 };
 

@@ -102,6 +102,39 @@ private:
     qint64 m_offset = 0;
 };
 
+// The station's side of a live exam: the drone link over a real WebSocket whose clock follows the
+// recording, linked to the drone, and demo field 1 on the field layer with the exam progress.
+struct LiveStation {
+    ManualClock clock;
+    RecordedTimeSocket *socket = nullptr;
+    DroneLinkStore link{clock, [this] {
+                            auto s = std::make_unique<RecordedTimeSocket>(clock);
+                            socket = s.get();
+                            return std::unique_ptr<LinkSocket>(std::move(s));
+                        }};
+    FieldLayer field;
+    ExamProgress progress{clock, &field};
+
+    LiveStation(const QUrl &base, const QString &token)
+    {
+        link.setServiceBaseUrl(base.toString());
+        link.setTokenProvider([token] { return token; });
+        const JudgeField jf = demoField1();
+        field.setRadius(jf.radius);
+        field.setHOffset(jf.hOffset);
+        field.setMidHOffset(jf.midHOffset);
+        field.setCenter1(geo::wgs84ToGcj02({jf.circle1Lng, jf.circle1Lat}));
+        field.setCenter2(geo::wgs84ToGcj02({jf.circle2Lng, jf.circle2Lat}));
+    }
+    // Links the drone; true once its first header arrived.
+    bool linked()
+    {
+        QSignalSpy header(&link, &DroneLinkStore::headerChanged);
+        link.connect(kDrone);
+        return header.wait(kWaitMs) && socket;
+    }
+};
+
 // The lines of two reports that differ: same kinds and texts in the same order, times at most
 // toleranceMs apart; empty when none do.
 QString firstDifference(const QStringList &a, const QStringList &b, qint64 toleranceMs)
@@ -258,28 +291,13 @@ private slots:
         QVERIFY(standAtTakeOff(frames));
 
         // The station: the drone link over a real WebSocket, the field from the same JSON, the exam.
-        ManualClock clock;
-        RecordedTimeSocket *socket = nullptr;
-        DroneLinkStore link(clock, [&] {
-            auto s = std::make_unique<RecordedTimeSocket>(clock);
-            socket = s.get();
-            return std::unique_ptr<LinkSocket>(std::move(s));
-        });
-        link.setServiceBaseUrl(m_sim->baseUrl().toString());
-        link.setTokenProvider([this] { return m_token; });
-        QSignalSpy header(&link, &DroneLinkStore::headerChanged);
-        link.connect(kDrone);
-        QVERIFY(header.wait(kWaitMs));
-        QVERIFY(socket);
-
-        const JudgeField jf = demoField1();
-        FieldLayer field;
-        field.setRadius(jf.radius);
-        field.setHOffset(jf.hOffset);
-        field.setMidHOffset(jf.midHOffset);
-        field.setCenter1(geo::wgs84ToGcj02({jf.circle1Lng, jf.circle1Lat}));
-        field.setCenter2(geo::wgs84ToGcj02({jf.circle2Lng, jf.circle2Lat}));
-        ExamProgress progress(clock, &field);
+        LiveStation station(m_sim->baseUrl(), m_token);
+        QVERIFY(station.linked());
+        ManualClock &clock = station.clock;
+        RecordedTimeSocket *socket = station.socket;
+        DroneLinkStore &link = station.link;
+        FieldLayer &field = station.field;
+        ExamProgress &progress = station.progress;
         QStringList live;
         QString said = QStringLiteral("未完成");
         connect(&progress, &ExamProgress::stageChanged, this, [&] { live << "stage " + progress.stage(); });
@@ -369,28 +387,12 @@ private slots:
         }
         QVERIFY(standAtTakeOff(first));
 
-        ManualClock clock;
-        RecordedTimeSocket *socket = nullptr;
-        DroneLinkStore link(clock, [&] {
-            auto s = std::make_unique<RecordedTimeSocket>(clock);
-            socket = s.get();
-            return std::unique_ptr<LinkSocket>(std::move(s));
-        });
-        link.setServiceBaseUrl(m_sim->baseUrl().toString());
-        link.setTokenProvider([this] { return m_token; });
-        QSignalSpy header(&link, &DroneLinkStore::headerChanged);
-        link.connect(kDrone);
-        QVERIFY(header.wait(kWaitMs));
-        const JudgeField jf = demoField1();
-        FieldLayer field;
-        field.setRadius(jf.radius);
-        field.setHOffset(jf.hOffset);
-        field.setMidHOffset(jf.midHOffset);
-        field.setCenter1(geo::wgs84ToGcj02({jf.circle1Lng, jf.circle1Lat}));
-        field.setCenter2(geo::wgs84ToGcj02({jf.circle2Lng, jf.circle2Lat}));
-        ExamProgress progress(clock, &field);
-        ExamSession session(clock, link, field, progress);
-        ExamTrack track(link, progress);
+        LiveStation station(m_sim->baseUrl(), m_token);
+        QVERIFY(station.linked());
+        RecordedTimeSocket *socket = station.socket;
+        ExamProgress &progress = station.progress;
+        ExamSession session(station.clock, station.link, station.field, progress);
+        ExamTrack track(station.link, progress);
         QStringList prompts;
         connect(&progress, &ExamProgress::prompted, this, [&](const QString &text) { prompts << text; });
         track.start();

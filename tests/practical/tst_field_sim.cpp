@@ -2,7 +2,6 @@
 // knows, the editor looks up that grade's circle radius, a field marked at twice that radius is
 // created, and then opened for editing and saved unchanged. The service checks the distance by the
 // grade's own standard, so a radius looked up for the wrong grades is refused.
-#include "app/ManualClock.h"
 #include "app/Toasts.h"
 #include "geo/Gcj02.h"
 #include "geo/Sphere.h"
@@ -11,19 +10,14 @@
 #include "practical/FieldStore.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
-#include "service/RestClient.h"
-#include "service/SecretStore.h"
-#include "service/SessionStore.h"
 #include "support/SimProcess.h"
-#include "support/SimRequest.h"
+#include "support/SimService.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QJsonArray>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelmora;
@@ -52,15 +46,8 @@ QString jpegDataUrl()
     return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
-// A teacher's station: session, REST client, the field store, layer and editor form.
-struct Station {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    FileSecretStore secrets{dir.filePath(QStringLiteral("secrets.json"))};
-    SessionStore session{settings, secrets};
-    QNetworkAccessManager network;
-    ManualClock clock;
-    RestClient rest;
+// A teacher's station: the signed-in service side, the field store, layer and editor form.
+struct Station : testsupport::SimService {
     DroneStore drones{rest, session};
     CommonStore common{rest, drones};
     FieldStore fields{rest};
@@ -69,7 +56,7 @@ struct Station {
     FieldForm form;
     QStringList shown;
 
-    explicit Station(const QUrl &base) : rest(network, session, clock, base)
+    explicit Station(const QUrl &base) : SimService(base)
     {
         form.setProperty("fieldLayer", QVariant::fromValue(&layer));
         form.setProperty("fieldStore", QVariant::fromValue(&fields));
@@ -110,10 +97,7 @@ private slots:
     void everyLicenceGradeCreatesAndSaves()
     {
         Station s(m_sim->baseUrl());
-        const QString token = testsupport::simToken(s.network, m_sim->baseUrl(), false, kWaitMs);
-        QVERIFY(!token.isEmpty());
-        s.session.saveToken(token);
-        s.session.setUserInfo(QJsonObject{{"user", QJsonObject{{"id", 1}, {"roles", QJsonArray{}}}}});
+        QVERIFY(s.signIn(m_sim->baseUrl(), false));
         s.common.getEnvGradeList();
         s.common.getLicGradeList();
         QVERIFY(QTest::qWaitFor([&] { return !s.common.envGradeList().isEmpty() && !s.common.licGradeList().isEmpty(); }, kWaitMs));
