@@ -250,6 +250,20 @@ private slots:
         QVERIFY(m.state().position.up > 4);
     }
 
+    // Disarmed in the air, the motors give no thrust: it falls and comes to rest on the ground.
+    void disarmedFallsToTheGround()
+    {
+        Wind calm;
+        Multirotor m = hovering(FlightMode::PositionHold);
+        m.setArmed(false);
+        double fastest = 0;
+        fly(m, calm, {0, 0, 0, 1}, 3, [&](const VehicleState &s) { fastest = std::min(fastest, s.velocity.up); });
+        QVERIFY(fastest < -13); // 10 m of free fall ends at 14 m/s
+        QVERIFY(m.state().onGround);
+        QCOMPARE(m.state().position.up, 0.0);
+        QCOMPARE(m.state().velocity, Vec3{});
+    }
+
     // From 5 m/s in position hold, releasing the stick brakes to a stop within a few metres (a tilt of 30°
     // cannot stop in less than v²/2·g·tan 30° = 2.2 m) and the vehicle then holds where it stopped.
     void brakeDistance_data()
