@@ -8,6 +8,7 @@
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
 #include "service/ServiceWorld.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,16 +25,6 @@ namespace {
 const QJsonObject kStudent{{"student", QJsonObject{{"id", 31}}}};
 const QJsonObject kTeacher{{"user", QJsonObject{{"id", 7}, {"roles", QJsonArray{}}}}};
 constexpr qint64 kWall = 1'790'000'000'000;
-
-QString jpegDataUrl(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "JPEG");
-    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
-}
 
 // Take-off point and three waypoints near Nanjing (GCJ-02).
 QVariantList route()
@@ -67,7 +58,7 @@ struct RunWorld : ServiceWorld {
         run.setHorizontal(5);
         run.setVertical(2);
         run.setSwerve(QStringLiteral("停止转弯"));
-        run.submit(jpegDataUrl(800, 400), route());
+        run.submit(testsupport::jpegDataUrl(800, 400), route());
     }
     void answerUpload()
     {
@@ -148,7 +139,7 @@ private slots:
         w.run.checkField("horizontal");
         QVERIFY(!w.run.messages().contains("horizontal"));
         w.run.setVertical(2);
-        w.run.submit(jpegDataUrl(10, 10), route()); // swerve unset
+        w.run.submit(testsupport::jpegDataUrl(10, 10), route()); // swerve unset
         QCOMPARE(w.run.messages().value("swerve").toString(), QStringLiteral("转弯方式必填"));
         QCOMPARE(w.network.requests.size(), 0);
         w.run.setSwerve("停止转弯");

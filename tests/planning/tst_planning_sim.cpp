@@ -15,7 +15,9 @@
 #include "service/SecretStore.h"
 #include "service/SessionStore.h"
 #include "support/SimProcess.h"
+#include "support/Await.h"
 #include "support/SimService.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -34,31 +36,6 @@ using namespace testsupport;
 
 namespace {
 constexpr int kWaitMs = 10000;
-
-template <typename T> T await(QFuture<T> future)
-{
-    if (!future.isFinished()) {
-        QFutureWatcher<T> watcher;
-        QSignalSpy done(&watcher, &QFutureWatcherBase::finished);
-        watcher.setFuture(future);
-        if (!future.isFinished())
-            done.wait(kWaitMs);
-    }
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-    else
-        future.waitForFinished();
-}
-
-QString jpegDataUrl()
-{
-    QImage image(480, 320, QImage::Format_RGB32);
-    image.fill(QColor(20, 60, 120));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "JPEG");
-    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
-}
 
 // One signed-in station: session, REST client, the planning store and run.
 struct Station : testsupport::SimService {
@@ -111,9 +88,9 @@ private slots:
         // The teacher makes a question from the rectangle template, valid today only.
         Station teacher(m_sim->baseUrl());
         QVERIFY(teacher.signIn(m_sim->baseUrl(), false));
-        const QJsonArray templates = await(teacher.store.requestTempList());
+        const QJsonArray templates = testsupport::await(teacher.store.requestTempList());
         QVERIFY(!templates.isEmpty());
-        const QJsonObject detail = await(teacher.store.requestTempDetail(templates.first().toObject().value("id").toVariant()));
+        const QJsonObject detail = testsupport::await(teacher.store.requestTempDetail(templates.first().toObject().value("id").toVariant()));
         QVERIFY(detail.value("content").toString().contains("$h1$"));
         QuestionForm form;
         form.useTemplate(detail);
@@ -121,8 +98,8 @@ private slots:
         form.setName(QStringLiteral("正方形航线（集成）"));
         form.setPeriod(QDate::currentDate(), QDate::currentDate());
         QVERIFY(form.validate() && !form.incomplete());
-        await(teacher.store.createQuestion(form.question()));
-        await(teacher.store.requestQuestionList());
+        testsupport::await(teacher.store.createQuestion(form.question()));
+        testsupport::await(teacher.store.requestQuestionList());
         QJsonObject made;
         for (const QJsonValue &q : teacher.store.list())
             if (q.toObject().value("name").toString() == form.name())
@@ -133,7 +110,7 @@ private slots:
         // A student answers it correctly and is told so.
         Station student(m_sim->baseUrl());
         QVERIFY(student.signIn(m_sim->baseUrl(), true));
-        const QJsonObject question = await(student.store.requestQuestionDetail(id));
+        const QJsonObject question = testsupport::await(student.store.requestQuestionDetail(id));
         QCOMPARE(question.value("param").toObject().value("h1").toInt(), 35);
         student.run.open(id);
         student.run.setHorizontal(5);
@@ -141,7 +118,7 @@ private slots:
         student.run.setSwerve(QStringLiteral("停止转弯"));
         QVERIFY(student.run.requestClosed(true, true));
         QSignalSpy verdict(&student.run, &PlanningRun::verdict);
-        student.run.submit(jpegDataUrl(), squareRoute());
+        student.run.submit(testsupport::jpegDataUrl(480, 320), squareRoute());
         QVERIFY(verdict.wait(kWaitMs));
         QVERIFY2(verdict[0][0].toBool(), qPrintable(verdict[0][1].toStringList().join("; ")));
         QVERIFY(student.run.submitted());
@@ -153,7 +130,7 @@ private slots:
         student.run.setVertical(2);
         student.run.setSwerve(QStringLiteral("停止转弯"));
         QSignalSpy submitted(&student.run, &PlanningRun::submittedChanged);
-        student.run.submit(jpegDataUrl(), squareRoute());
+        student.run.submit(testsupport::jpegDataUrl(480, 320), squareRoute());
         QVERIFY(submitted.wait(kWaitMs));
         QVERIFY(student.run.submitted());
         QCOMPARE(verdict.size(), 1);
@@ -165,7 +142,7 @@ private slots:
     {
         Station student(m_sim->baseUrl());
         QVERIFY(student.signIn(m_sim->baseUrl(), true));
-        await(student.store.requestQuestionList());
+        testsupport::await(student.store.requestQuestionList());
         QVERIFY(!student.store.list().isEmpty());
         const qint64 id = student.store.list().last().toObject().value("id").toInteger();
         student.run.open(id);
@@ -173,7 +150,7 @@ private slots:
         student.run.setVertical(1);
         student.run.setSwerve(QStringLiteral("不转弯"));
         QSignalSpy verdict(&student.run, &PlanningRun::verdict);
-        student.run.submit(jpegDataUrl(), squareRoute().mid(0, 3));
+        student.run.submit(testsupport::jpegDataUrl(480, 320), squareRoute().mid(0, 3));
         QVERIFY(verdict.wait(kWaitMs));
         QCOMPARE(verdict[0][0].toBool(), false);
         QVERIFY(verdict[0][1].toStringList().size() >= 2);

@@ -6,6 +6,7 @@
 #include "practical/FieldForm.h"
 #include "service/DroneStore.h"
 #include "service/ServiceWorld.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -48,16 +49,6 @@ struct FormWorld : ServiceWorld {
     }
     FakeReply *pending(const QString &path = {}) const { return network.pending(path).value(0); }
 };
-
-QString jpegDataUrl(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "JPEG");
-    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
-}
 
 } // namespace
 
@@ -261,7 +252,7 @@ private slots:
             w.markAt(2, east(6));
         QVERIFY(!w.form.validate());
         QCOMPARE(w.form.messages(), (QVariantMap{{missing, message}}));
-        w.form.submit(jpegDataUrl(10, 10), false);
+        w.form.submit(testsupport::jpegDataUrl(10, 10), false);
         QVERIFY(w.network.pending("/train/v1/files/upload").isEmpty());
         QVERIFY(w.network.pending("/train/v1/airfields").isEmpty());
     }
@@ -300,7 +291,7 @@ private slots:
         w.shown.clear();
         QSignalSpy submitted(&w.form, &FieldForm::submitted);
 
-        w.form.submit(jpegDataUrl(480, 320), false);
+        w.form.submit(testsupport::jpegDataUrl(480, 320), false);
         FakeReply *upload = w.pending("/train/v1/files/upload");
         QVERIFY(upload->body.contains("field-cover"));
         const int start = upload->body.indexOf("\xff\xd8");
@@ -327,7 +318,7 @@ private slots:
         w.markAt(1, kOrigin);
         w.markAt(2, east(0.1));
         w.shown.clear();
-        w.form.submit(jpegDataUrl(10, 10), true);
+        w.form.submit(testsupport::jpegDataUrl(10, 10), true);
         w.pending("/train/v1/files/upload")->respond(500, QJsonObject{{"code", 500}, {"msg", "上传失败"}});
         QCOMPARE(w.shown, QStringList{"error:上传失败"});
         QCOMPARE(w.network.count("/train/v1/airfields"), 0);

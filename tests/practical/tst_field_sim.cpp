@@ -11,7 +11,9 @@
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
 #include "support/SimProcess.h"
+#include "support/Await.h"
 #include "support/SimService.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -25,26 +27,6 @@ using namespace pelmora;
 namespace {
 constexpr int kWaitMs = 10000;
 const geo::LngLat kCentre1{118.8500, 32.0800}; // GCJ-02, as the drone's position comes
-
-template <typename T> T await(QFuture<T> future)
-{
-    QFutureWatcher<T> watcher;
-    QSignalSpy done(&watcher, &QFutureWatcherBase::finished);
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        done.wait(kWaitMs);
-    return future.result();
-}
-
-QString jpegDataUrl()
-{
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "JPEG");
-    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
-}
 
 // A teacher's station: the signed-in service side, the field store, layer and editor form.
 struct Station : testsupport::SimService {
@@ -77,7 +59,7 @@ struct Station : testsupport::SimService {
     bool submit(bool editing)
     {
         QSignalSpy submitted(&form, &FieldForm::submitted);
-        form.submit(jpegDataUrl(), editing);
+        form.submit(testsupport::jpegDataUrl(320, 200), editing);
         return submitted.wait(kWaitMs);
     }
 };
@@ -120,7 +102,7 @@ private slots:
             QVERIFY2(s.submit(false), qPrintable(s.shown.join(' ')));
 
             // Opened from the list for editing and saved as it is.
-            const QJsonObject list = await(s.fields.requestFields());
+            const QJsonObject list = testsupport::await(s.fields.requestFields());
             QJsonObject made;
             for (const QJsonValue &f : list.value("records").toArray())
                 if (f.toObject().value("name").toString() == name)
