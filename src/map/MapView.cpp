@@ -379,17 +379,36 @@ void MapView::placeInfoWindow()
         const double top = std::max(margin, m_infoWindowTop);
         const double y = std::clamp(at.y() - item->height() - 12, top, std::max(top, height() - item->height() - margin));
         item->setPosition(QPointF(x, y));
+        aimPointer(item, at);
     }
     item->setVisible(shown);
+}
+
+// A window with a pointer (pointerX, pointerShown) points it at its anchor when it stands right
+// above it, and shows none when it was pushed or left away from it.
+void MapView::aimPointer(QQuickItem *item, QPointF anchor)
+{
+    const QMetaObject *meta = item->metaObject();
+    if (meta->indexOfProperty("pointerX") < 0 || meta->indexOfProperty("pointerShown") < 0)
+        return;
+    const double x = anchor.x() - item->x();
+    const bool above = std::abs(anchor.y() - (item->y() + item->height() + 12)) < 0.5;
+    item->setProperty("pointerX", x);
+    item->setProperty("pointerShown", above && x >= 24 && x <= item->width() - 24);
 }
 
 void MapView::keepInfoWindow()
 {
     if (!m_infoGeometry || !m_infoGeometry->infoWindow())
         return;
-    const bool standing = m_infoGeometry->infoWindow()->isVisible() && m_infoGeometry->anchor() && m_infoGeometry->isVisible();
+    QQuickItem *item = m_infoGeometry->infoWindow();
+    const auto anchor = m_infoGeometry->anchor();
+    QPointF at;
+    const bool standing = item->isVisible() && anchor && m_infoGeometry->isVisible() && camera().toScreen(*anchor, &at);
     if (!standing)
         placeInfoWindow();
+    else
+        aimPointer(item, at);
 }
 
 void MapView::setRegistry(NamedObjectRegistry *registry)

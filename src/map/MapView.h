@@ -178,6 +178,7 @@ private:
     void placeInfoWindow();
     // Shows or hides the open info window as its geometry shows, leaving it where it stands.
     void keepInfoWindow();
+    void aimPointer(QQuickItem *item, QPointF anchor);
     Geometry *geometryAt(QPointF screen) const;
     QList<VectorLayer *> layersByOrder() const;
     // Moves the view so that the ground position appears at the screen point.

@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Shapes
 
-// A speech-bubble frame whose bottom edge ends in a V-shaped pointer 10 deep. Hiding dissolves the
-// frame from the top over 0.4 s and fades the title and content over 0.3 s; showing reverses it.
+// A speech-bubble frame whose bottom edge ends in a V-shaped pointer 10 deep, at pointerX (the
+// middle unless the map moved the bubble off its anchor; no pointer when it points at nothing).
+// Hiding dissolves the frame from the top over 0.4 s and fades the title and content over 0.3 s;
+// showing reverses it.
 Item {
     id: bubble
     property bool shown: true
     property string title
+    property real pointerX: width / 2
+    property bool pointerShown: true
     default property alias content: body.data
 
     implicitWidth: Math.max(160, body.childrenRect.width + 40, heading.implicitWidth + 40)
@@ -27,14 +31,16 @@ Item {
             width: bubble.width
             height: bubble.height
             readonly property real b: height - 10
+            readonly property real px: Math.max(24, Math.min(width - 24, bubble.pointerX))
+            readonly property real tip: bubble.pointerShown ? height - 1 : b
             ShapePath {
                 fillColor: Qt.rgba(10 / 255, 25 / 255, 58 / 255, 0.92)
                 strokeColor: Theme.edge
                 strokeWidth: 1.5
                 PathPolyline {
                     path: [Qt.point(12, 1), Qt.point(frame.width - 1, 1), Qt.point(frame.width - 1, frame.b - 12),
-                           Qt.point(frame.width - 13, frame.b), Qt.point(frame.width / 2 + 10, frame.b),
-                           Qt.point(frame.width / 2, frame.height - 1), Qt.point(frame.width / 2 - 10, frame.b),
+                           Qt.point(frame.width - 13, frame.b), Qt.point(frame.px + 10, frame.b),
+                           Qt.point(frame.px, frame.tip), Qt.point(frame.px - 10, frame.b),
                            Qt.point(1, frame.b), Qt.point(1, 12), Qt.point(12, 1)]
                 }
             }

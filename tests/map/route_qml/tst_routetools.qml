@@ -110,6 +110,8 @@ Item {
             compare(field("yaw").text, "180")
             verify(!field("angle").enabled) // waypoint 1 has no angle
             compare(field("angle").text, "不适用")
+            verify(tools.panel.pointerShown) // right above its waypoint
+            fuzzyCompare(tools.panel.pointerX, tools.panel.width / 2, 0.5)
             compare(field("lat").text, String(+(map.center.y - 0.001).toFixed(7)))
         }
 
@@ -160,6 +162,7 @@ Item {
             RouteWorld.editor.addWaypoint(map.coordinateAt(Qt.point(500, 20)))
             verify(tools.panel.visible)
             verify(tools.panel.y >= 8, tools.panel.y)
+            verify(!tools.panel.pointerShown) // pushed below its waypoint: it points at nothing
             const at = Qt.point(tools.panel.x, tools.panel.y)
             const dist = field("dist")
             mouseClick(dist.input)
@@ -169,6 +172,7 @@ Item {
             keyClick(Qt.Key_Return)
             fuzzyCompare(RouteWorld.editor.currentState.dist, 300, 1)
             compare(Qt.point(tools.panel.x, tools.panel.y), at)
+            verify(!tools.panel.pointerShown)
         }
 
         function test_quickSetHeight() {
