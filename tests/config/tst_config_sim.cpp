@@ -4,19 +4,11 @@
 // compass (twice in a row), level and RC calibrations and a motor test run through as the set-up
 // pages see them.
 
-#include "support/SimProcess.h"
-#include "support/SimRequest.h"
-
-#include "app/QtClock.h"
-#include "app/Toasts.h"
+#include "SimSetupCase.h"
 #include "config/GcsSettingsPages.h"
 #include "config/RcInput.h"
 #include "config/VehicleSetupPage.h"
-#include "link/DroneLinkStore.h"
-#include "link/WebSocketLinkSocket.h"
 
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSet>
 #include <QSignalSpy>
@@ -25,57 +17,23 @@
 using namespace pelmora;
 
 namespace {
-constexpr int kWaitMs = 20000;
 const QString kDrone = QStringLiteral("PLM24A0002"); // hovers in the demo
 } // namespace
 
-class TestConfigSim : public QObject {
+class TestConfigSim : public SimSetupCase {
     Q_OBJECT
-    std::unique_ptr<testsupport::SimProcess> m_sim;
-    QNetworkAccessManager m_nam;
-    QString m_token;
-    QtClock m_clock;
-    Toasts *m_toasts = nullptr;
-
-    QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
-    {
-        return testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, QJsonDocument(body).toJson(), kWaitMs);
-    }
 
     // A link to the demo drone, open with the vehicle's identity and state known.
     std::unique_ptr<DroneLinkStore> link()
     {
-        auto store = std::make_unique<DroneLinkStore>(m_clock, WebSocketLinkSocket::factory());
-        store->setServiceBaseUrl(m_sim->baseUrl().toString());
-        store->setTokenProvider([this] { return m_token; });
-        store->connect(kDrone);
-        QSignalSpy header(store.get(), &DroneLinkStore::headerChanged);
-        if (!header.wait(kWaitMs))
-            return nullptr;
-        QSignalSpy status(store.get(), &DroneLinkStore::sysStatusChanged);
-        while (store->sysStatus().isEmpty() || store->sysStatus() == QStringLiteral("N/A"))
-            if (!status.wait(kWaitMs))
-                return nullptr;
-        return store;
-    }
-    template <typename Page> std::unique_ptr<Page> page(DroneLinkStore *link, const QString &name = {})
-    {
-        auto p = std::make_unique<Page>();
-        p->setLink(link);
-        p->setProperty("toasts", QVariant::fromValue(m_toasts));
-        if (!name.isEmpty())
-            p->setPage(name);
-        return p;
+        auto store = newLink();
+        return linkTo(*store, kDrone) ? std::move(store) : nullptr;
     }
 
 private slots:
     void initTestCase()
     {
-        m_toasts = new Toasts(m_clock, this);
-        m_sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--demo")});
-        QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
-        m_token = testsupport::simToken(m_nam, m_sim->baseUrl(), false, kWaitMs);
-        QVERIFY(!m_token.isEmpty());
+        QVERIFY(startSim());
     }
 
     void tuningValueIsWrittenAndReadBackOnceLanded()

@@ -4,68 +4,33 @@
 // must show B's own values, never A's, and a change made now must reach B only, built from B's
 // values.
 
-#include "support/SimProcess.h"
-#include "support/SimRequest.h"
-
-#include "app/QtClock.h"
-#include "app/Toasts.h"
+#include "SimSetupCase.h"
 #include "config/GcsSettingsPages.h"
-#include "link/DroneLinkStore.h"
-#include "link/WebSocketLinkSocket.h"
 
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace pelmora;
 
 namespace {
-constexpr int kWaitMs = 20000;
 const QString kDroneA = QStringLiteral("PLM24A0001");
 const QString kDroneB = QStringLiteral("PLM24A0002");
 const QString kReturnHeight = QStringLiteral("RTL_ALT_M");
 const QString kActions = QStringLiteral("FS_CONF_A");
 } // namespace
 
-class TestSetupTwoDrones : public QObject {
+class TestSetupTwoDrones : public SimSetupCase {
     Q_OBJECT
-    std::unique_ptr<testsupport::SimProcess> m_sim;
-    QNetworkAccessManager m_nam;
-    QString m_token;
-    QtClock m_clock;
-    Toasts *m_toasts = nullptr;
 
-    QJsonObject http(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
-    {
-        return testsupport::simRequest(m_nam, m_sim->baseUrl(), verb, path, QJsonDocument(body).toJson(), kWaitMs);
-    }
     // The simulator's own view of a drone's parameters: {id: value}.
     QJsonObject simParams(const QString &sn) { return http("GET", "/sim/drones/" + sn + "/params"); }
     bool land(const QString &sn, double lng)
     {
         return http("PUT", "/sim/drones/" + sn + "/position", {{"lng", lng}, {"lat", 32.07724}}).value("ok").toBool();
     }
-    // Links sn on the store and waits until its identity and state have arrived.
-    bool linkTo(DroneLinkStore &store, const QString &sn)
-    {
-        QSignalSpy header(&store, &DroneLinkStore::headerChanged);
-        store.connect(sn);
-        if (!header.wait(kWaitMs))
-            return false;
-        QSignalSpy status(&store, &DroneLinkStore::sysStatusChanged);
-        while (store.sysStatus().isEmpty() || store.sysStatus() == QStringLiteral("N/A"))
-            if (!status.wait(kWaitMs))
-                return false;
-        return true;
-    }
     template <typename Page> std::unique_ptr<Page> openPage(DroneLinkStore &store, const QString &name = {})
     {
-        auto p = std::make_unique<Page>();
-        p->setLink(&store);
-        p->setProperty("toasts", QVariant::fromValue(m_toasts));
-        if (!name.isEmpty())
-            p->setPage(name);
+        auto p = page<Page>(&store, name);
         p->open();
         return p;
     }
@@ -85,20 +50,15 @@ class TestSetupTwoDrones : public QObject {
 private slots:
     void initTestCase()
     {
-        m_toasts = new Toasts(m_clock, this);
-        m_sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--demo")});
-        QVERIFY2(m_sim->ok(), qPrintable(m_sim->error()));
-        m_token = testsupport::simToken(m_nam, m_sim->baseUrl(), false, kWaitMs);
-        QVERIFY(!m_token.isEmpty());
+        QVERIFY(startSim());
         QVERIFY(land(kDroneA, 118.84666));
         QVERIFY(land(kDroneB, 118.84676));
     }
 
     void secondDroneShowsAndGetsItsOwnValues()
     {
-        DroneLinkStore store(m_clock, WebSocketLinkSocket::factory());
-        store.setServiceBaseUrl(m_sim->baseUrl().toString());
-        store.setTokenProvider([this] { return m_token; });
+        const auto link = newLink();
+        DroneLinkStore &store = *link;
         QVERIFY(linkTo(store, kDroneA));
 
         // The panel's pages stay open across the change of drone.
