@@ -1,15 +1,11 @@
 // The field editor's rules: radius and distance, marking, swapping, validation, the record and
 // the submission over a fake network.
-#include "app/Toasts.h"
+#include "WithFieldForm.h"
 #include "geo/Gcj02.h"
 #include "geo/Sphere.h"
-#include "practical/FieldForm.h"
-#include "service/DroneStore.h"
 #include "service/ServiceWorld.h"
 #include "support/TestImages.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,29 +20,9 @@ const QJsonObject kTeacher{{"user", QJsonObject{{"id", 7}, {"roles", QJsonArray{
 
 geo::LngLat east(double metres) { return geo::destination(kOrigin, metres / 1000, 90); }
 
-struct FormWorld : ServiceWorld {
-    DroneStore drones{rest, session};
-    CommonStore common{rest, drones};
-    FieldStore fields{rest};
-    FieldLayer layer;
-    Toasts toasts{clock};
-    FieldForm form;
-    QStringList shown;
-    FormWorld()
-    {
-        signIn("teacher", kTeacher);
-        form.setProperty("fieldLayer", QVariant::fromValue(&layer));
-        form.setProperty("fieldStore", QVariant::fromValue(&fields));
-        form.setProperty("commonStore", QVariant::fromValue(&common));
-        form.setProperty("toasts", QVariant::fromValue(&toasts));
-        QObject::connect(&toasts, &Toasts::shown, [this](const QString &kind, const QString &text) { shown << kind + ':' + text; });
-    }
+struct FormWorld : WithFieldForm<ServiceWorld> {
+    FormWorld() { signIn("teacher", kTeacher); }
     void withRadius(double r) { form.applyStandards({QJsonObject{{"name", "8字圆圈半径"}, {"value", r}}}); }
-    void markAt(int circle, geo::LngLat p)
-    {
-        form.setDronePosition(p.lng, p.lat);
-        circle == 1 ? form.markCircle1() : form.markCircle2();
-    }
     FakeReply *pending(const QString &path = {}) const { return network.pending(path).value(0); }
 };
 

@@ -2,22 +2,14 @@
 // knows, the editor looks up that grade's circle radius, a field marked at twice that radius is
 // created, and then opened for editing and saved unchanged. The service checks the distance by the
 // grade's own standard, so a radius looked up for the wrong grades is refused.
-#include "app/Toasts.h"
+#include "WithFieldForm.h"
 #include "geo/Gcj02.h"
 #include "geo/Sphere.h"
-#include "practical/FieldForm.h"
-#include "practical/FieldLayer.h"
-#include "practical/FieldStore.h"
-#include "service/CommonStore.h"
-#include "service/DroneStore.h"
 #include "support/SimProcess.h"
 #include "support/Await.h"
 #include "support/SimService.h"
 #include "support/TestImages.h"
 
-#include <QBuffer>
-#include <QFutureWatcher>
-#include <QImage>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,33 +20,13 @@ namespace {
 constexpr int kWaitMs = 10000;
 const geo::LngLat kCentre1{118.8500, 32.0800}; // GCJ-02, as the drone's position comes
 
-// A teacher's station: the signed-in service side, the field store, layer and editor form.
-struct Station : testsupport::SimService {
-    DroneStore drones{rest, session};
-    CommonStore common{rest, drones};
-    FieldStore fields{rest};
-    FieldLayer layer;
-    Toasts toasts{clock};
-    FieldForm form;
-    QStringList shown;
-
-    explicit Station(const QUrl &base) : SimService(base)
-    {
-        form.setProperty("fieldLayer", QVariant::fromValue(&layer));
-        form.setProperty("fieldStore", QVariant::fromValue(&fields));
-        form.setProperty("commonStore", QVariant::fromValue(&common));
-        form.setProperty("toasts", QVariant::fromValue(&toasts));
-        QObject::connect(&toasts, &Toasts::shown, [this](const QString &kind, const QString &text) { shown << kind + ':' + text; });
-    }
+// A teacher's station: the field editor's form on the signed-in service side.
+struct Station : WithFieldForm<testsupport::SimService> {
+    explicit Station(const QUrl &base) : WithFieldForm(base) {}
     // Waits until the form's radius has been looked up for its grades (it changes, or was right).
     bool radiusFor(double expected)
     {
         return QTest::qWaitFor([&] { return form.radius() == expected; }, kWaitMs);
-    }
-    void markAt(int circle, geo::LngLat p)
-    {
-        form.setDronePosition(p.lng, p.lat);
-        circle == 1 ? form.markCircle1() : form.markCircle2();
     }
     bool submit(bool editing)
     {
