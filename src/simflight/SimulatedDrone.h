@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "geo/LngLat.h"
+#include "simflight/SimulatedFrames.h"
 
 #include "vehiclemodel/Multirotor.h"
 #include "vehiclemodel/Wind.h"
@@ -43,7 +44,8 @@ public:
     void setMode(vehiclemodel::FlightMode mode);
     void setWind(const vehiclemodel::WindSettings &settings, std::uint64_t seed = 1);
     const vehiclemodel::Wind &wind() const { return m_wind; }
-    // Arming needs the drone on the ground; disarming in the air is refused.
+    // Arming needs the drone on the ground; disarming in the air is refused. Throttle held right down
+    // on the ground for a second disarms by itself.
     bool arm();
     bool disarm();
 
@@ -53,8 +55,16 @@ public:
     // The vehicle's position (WGS-84) and a local point's.
     geo::LngLat position() const;
     geo::LngLat toWgs84(const vehiclemodel::Vec3 &local) const;
+    // A WGS-84 point in the local frame (up 0).
+    vehiclemodel::Vec3 toLocal(geo::LngLat wgs84) const;
     // Milliseconds the drone has been running (its boot time in the frames).
     qint64 bootMs() const { return m_bootMs; }
+    // What its frames report now.
+    SimulatedTelemetry telemetry() const;
+    // The frames a newly opened link starts with: who the drone is, then its status.
+    void sendIdentity();
+    // Sends a frame the service relays on the drone's link besides the drone's own (training events).
+    void relay(const QString &text) { emit frame(text); }
 
 signals:
     // A frame as the drone link delivers it (the service's relayed JSON).
@@ -73,6 +83,7 @@ private:
     vehiclemodel::Sticks m_sticks;
     geo::LngLat m_origin;
     qint64 m_bootMs = 0;
+    qint64 m_lowThrottleMs = 0;
     bool m_paused = false;
     TimerHandle m_physics;
     TimerHandle m_telemetry;
