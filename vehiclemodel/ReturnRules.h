@@ -64,6 +64,8 @@ public:
 
     // Starts an exercise with the drone where it is now; the countdown starts at limits().timeMs.
     void start(const ReturnSample &s);
+    // Ends a running exercise without a result.
+    void abandon() { m_active = false; }
     // Judges one sample of a running exercise: a tick, the end (pass or fail), or nothing.
     std::optional<ReturnOutcome> update(const ReturnSample &s);
 
