@@ -87,6 +87,32 @@ Item {
     }
 
     TestCase {
+        name: "PilotViewHead"
+
+        function init() { place({}) }
+
+        // The pilot looks at the bucket and turns only to keep the drone 5° inside the frame
+        // (640 × 450, circles of 5 m, 15 m away: 79.74° across).
+        function test_headFollowsTheDrone_data() {
+            return [
+                { tag: "over the bucket", pose: { droneUp: 3 }, pan: 0, tilt: 0 },
+                { tag: "over the right circle", pose: { droneEast: 10, droneUp: 3 }, pan: 0, tilt: 0 },
+                { tag: "far right", pose: { droneEast: 20, droneUp: 3 }, pan: 18.2602, tilt: 0 },
+                { tag: "far left", pose: { droneEast: -20, droneUp: 3 }, pan: -18.2602, tilt: 0 },
+                { tag: "far right, field north-south", pose: { droneNorth: 20, droneUp: 3, fieldHeadingDeg: 0 }, pan: 18.2602, tilt: 0 },
+                { tag: "high over the bucket", pose: { droneUp: 30 }, pan: 0, tilt: 42.8222 },
+            ]
+        }
+        function test_headFollowsTheDrone(data) {
+            place(data.pose)
+            fuzzyCompare(view.headPanDeg, data.pan, 1e-3)
+            fuzzyCompare(view.headTiltDeg, data.tilt, 1e-3)
+            compare(view.cameraSceneRotation.y, -view.headPanDeg)
+            fuzzyCompare(view.cameraSceneRotation.x, data.tilt - Math.atan2(1.6, 15) * 180 / Math.PI, 1e-4)
+        }
+    }
+
+    TestCase {
         name: "PilotViewWithoutOpenGL"
         when: windowShown
 

@@ -13,6 +13,7 @@ View3D {
     property real circleRadius: 5
     property real pilotDistance: 15
     property real fieldOfView: 90
+    property vector3d cameraRotation
     property bool armed: false
 
     environment: SceneEnvironment {
@@ -63,7 +64,7 @@ View3D {
         PerspectiveCamera {
             id: pilotCamera
             position: Qt.vector3d(0, 160, scene.pilotDistance * 100)
-            eulerRotation.x: -Math.atan2(1.6, scene.pilotDistance) * 180 / Math.PI
+            eulerRotation: scene.cameraRotation
             fieldOfViewOrientation: PerspectiveCamera.Horizontal
             fieldOfView: scene.fieldOfView
             clipNear: 10

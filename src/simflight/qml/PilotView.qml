@@ -38,6 +38,28 @@ Item {
         return Math.min(2 * half * 180 / Math.PI + 6, 120)
     }
 
+    // The drone as the pilot sees it: metres to the right, ahead along the ground, and up from the eye.
+    readonly property real fieldHeadingRad: fieldHeadingDeg * Math.PI / 180
+    readonly property real droneRightOfPilot: droneEast * Math.sin(fieldHeadingRad) + droneNorth * Math.cos(fieldHeadingRad)
+    readonly property real droneAheadOfPilot: Math.max(0.1, pilotDistance - droneEast * Math.cos(fieldHeadingRad)
+                                                       + droneNorth * Math.sin(fieldHeadingRad))
+    // The pilot's head: looking at the bucket, and turning (pan right positive, tilt up positive) just
+    // enough to keep the drone a few degrees inside the frame when it flies out of it.
+    readonly property real lookDownDeg: Math.atan2(1.6, pilotDistance) * 180 / Math.PI
+    readonly property real headPanDeg: {
+        const bearing = Math.atan2(droneRightOfPilot, droneAheadOfPilot) * 180 / Math.PI
+        const free = fieldOfViewDeg / 2 - 5
+        return Math.sign(bearing) * Math.max(0, Math.abs(bearing) - free)
+    }
+    readonly property real headTiltDeg: {
+        const ground = Math.hypot(droneRightOfPilot, droneAheadOfPilot)
+        const elevation = Math.atan2(droneUp - 1.6, ground) * 180 / Math.PI
+        const aspect = height > 0 ? width / height : 1
+        const halfHeight = Math.atan(Math.tan(fieldOfViewDeg / 2 * Math.PI / 180) / aspect) * 180 / Math.PI
+        return Math.max(0, elevation + lookDownDeg - (halfHeight - 5))
+    }
+    readonly property vector3d cameraSceneRotation: Qt.vector3d(headTiltDeg - lookDownDeg, -headPanDeg, 0)
+
     Loader {
         id: sceneLoader
         anchors.fill: parent
@@ -49,6 +71,7 @@ Item {
             circleRadius: view.circleRadius
             pilotDistance: view.pilotDistance
             fieldOfView: view.fieldOfViewDeg
+            cameraRotation: view.cameraSceneRotation
             armed: view.armed
         }
     }
