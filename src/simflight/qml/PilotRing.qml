@@ -1,4 +1,4 @@
-import QtQuick
+pragma ComponentBehavior: Bound
 import QtQuick3D
 
 // A white ring painted on the ground, as short raised segments (centimetre units, radius in metres).

@@ -20,7 +20,7 @@ View3D {
         backgroundMode: SceneEnvironment.Color
         clearColor: "#a9cdea"
         antialiasingMode: SceneEnvironment.MSAA
-        antialiasingQuality: SceneEnvironment.High
+        antialiasingQuality: SceneEnvironment.Medium
     }
 
     DirectionalLight {
