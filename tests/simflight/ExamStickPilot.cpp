@@ -22,6 +22,7 @@ constexpr double kRadialGain = 1.5;    // m/s back towards the circle per metre 
 constexpr double kSpinRate = 30;       // deg/s, well above the exam's lowest turn rate
 constexpr double kSpinDegrees = 368;   // a little past the full turn, as a student does
 constexpr double kSlide = 0.5;         // m/s of the flawed manoeuvres' slip
+constexpr double kRushSpeed = 3.6;     // m/s along a circle when hurrying, above the exam's 3 m/s
 constexpr double kWaitSeconds = 1;     // on the ground before arming
 constexpr double kArmedSeconds = 0.5;  // armed before lifting, well within the drone's disarm on low throttle
 constexpr double kHoverSeconds = 4;
@@ -114,7 +115,7 @@ Sticks ExamStickPilot::goTo(const VehicleState &s, Vec3 target, double speed, do
 }
 
 bool ExamStickPilot::circle(const VehicleState &s, Vec3 centre, bool anticlockwise, double arc, double radius,
-                            Sticks *sticks)
+                            double speed, Sticks *sticks)
 {
     const Vec3 r = horizontal(s.position - centre);
     if (m_inPhase == 0)
@@ -125,9 +126,9 @@ bool ExamStickPilot::circle(const VehicleState &s, Vec3 centre, bool anticlockwi
     const double length = std::max(r.horizontalLength(), 1e-6);
     const Vec3 out = r * (1 / length);
     const Vec3 tangent = anticlockwise ? Vec3{-out.north, out.east, 0} : Vec3{out.north, -out.east, 0};
-    const Vec3 v = tangent * kCircleSpeed + out * ((radius - length) * kRadialGain);
+    const Vec3 v = tangent * speed + out * ((radius - length) * kRadialGain);
     // The nose follows the path: turn with the circle, corrected towards the tangent.
-    const double turn = kCircleSpeed / m_field.radius / kDeg * (anticlockwise ? -1 : 1);
+    const double turn = speed / m_field.radius / kDeg * (anticlockwise ? -1 : 1);
     *sticks = toward(s, v, kHeight, headingOf(tangent), turn);
     return m_progress >= arc;
 }
@@ -186,15 +187,17 @@ PilotInput ExamStickPilot::fly(const VehicleState &s, double dtSeconds)
             next(Phase::Circle1);
         break;
     case Phase::Circle1: {
-        // The flawed student lets the circle widen after its first third.
-        const bool widen = m_flaw == Flaw::CircleDrift && m_progress > kPi / 3;
+        // A flawed student slips after the circle's first third, and gives up half-way round.
+        const bool slips = (m_flaw == Flaw::CircleDrift || m_flaw == Flaw::CircleRush) && m_progress > kPi / 3;
+        const bool widen = slips && m_flaw == Flaw::CircleDrift;
         const double radius = widen ? horizontal(s.position - m_field.circle1()).horizontalLength() + kSlide / kRadialGain : r;
-        if (circle(s, m_field.circle1(), true, widen ? kPi : 2 * kPi, radius, &sticks))
-            next(m_flaw == Flaw::CircleDrift ? Phase::Returning : Phase::Circle2);
+        const double speed = slips && m_flaw == Flaw::CircleRush ? kRushSpeed : kCircleSpeed;
+        if (circle(s, m_field.circle1(), true, slips ? kPi : 2 * kPi, radius, speed, &sticks))
+            next(slips ? Phase::Returning : Phase::Circle2);
         break;
     }
     case Phase::Circle2:
-        if (circle(s, m_field.circle2(), false, 2 * kPi + 0.3, r, &sticks))
+        if (circle(s, m_field.circle2(), false, 2 * kPi + 0.3, r, kCircleSpeed, &sticks))
             next(Phase::Returning);
         break;
     case Phase::Returning: {

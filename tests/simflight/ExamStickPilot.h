@@ -40,6 +40,7 @@ public:
         None,
         SpinDrift,   // slides sideways during the spin, beyond its 2 m
         CircleDrift, // widens the first circle beyond its tolerance
+        CircleRush,  // hurries along the first circle, faster than the exam allows
     };
     enum class Phase { Waiting, Arming, Climbing, Entering, Hovering, Spinning, Facing, Circle1, Circle2, Returning, Landing, Done };
 
@@ -62,9 +63,9 @@ private:
     vehiclemodel::Sticks holdHere(const vehiclemodel::VehicleState &s, double headingDeg) const;
     vehiclemodel::Sticks goTo(const vehiclemodel::VehicleState &s, vehiclemodel::Vec3 target, double speed,
                               double headingDeg) const;
-    // Flies one circle around centre, anticlockwise or not; true once arc radians are flown.
+    // Flies around centre at radius and speed, anticlockwise or not; true once arc radians are flown.
     bool circle(const vehiclemodel::VehicleState &s, vehiclemodel::Vec3 centre, bool anticlockwise, double arc,
-                double radius, vehiclemodel::Sticks *sticks);
+                double radius, double speed, vehiclemodel::Sticks *sticks);
 
     ExamField m_field;
     Flaw m_flaw;

@@ -156,6 +156,7 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("slides during the spin") << ExamStickPilot::Flaw::SpinDrift << "自旋" << "操作失败，水平偏差过大";
         QTest::newRow("widens the first circle") << ExamStickPilot::Flaw::CircleDrift << "8字飞行" << "操作失败，水平偏差过大";
+        QTest::newRow("hurries along the first circle") << ExamStickPilot::Flaw::CircleRush << "8字飞行" << "操作失败，切线速度过高";
     }
     void slippingStudentFailsTheManoeuvre()
     {
