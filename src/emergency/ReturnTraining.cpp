@@ -8,6 +8,7 @@
 #include "emergency/StudentStore.h"
 #include "geo/Gcj02.h"
 #include "link/DroneLinkStore.h"
+#include "simflight/SimulatedFlight.h"
 #include "practical/TrainingSession.h"
 #include "service/CommonStore.h"
 #include "service/DroneStore.h"
@@ -76,8 +77,10 @@ int ReturnTraining::open()
     m_track.clear();
 
     checkConnection();
-    loadStandards(opening);
-    loadQueue(opening);
+    if (!simulating()) {
+        loadStandards(opening);
+        loadQueue(opening);
+    }
     onHome(); // a home the link already knows
     return opening;
 }
@@ -154,10 +157,26 @@ void ReturnTraining::showFailure(int opening, const QString &msg)
         m_toasts.error(msg);
 }
 
+bool ReturnTraining::simulating() const { return m_simulation && m_simulation->isActive(); }
+
+// The drill on the simulated drone: the same lost state and events, judged in the station.
+void ReturnTraining::startSimulatedDrill()
+{
+    vehiclemodel::ReturnRules::Limits limits = m_simulation->drill().limits();
+    limits.arrivalM = m_zones.arrivalDistance();
+    m_simulation->drill().setLimits(limits);
+    if (m_simulation->startReturnDrill())
+        setLost(true);
+}
+
 void ReturnTraining::simulateLoss()
 {
     if (!m_open || underWay() || !checkConnection())
         return;
+    if (simulating()) {
+        startSimulatedDrill();
+        return;
+    }
     const QJsonObject drone = m_drones.selectedDrone(m_link.webSocket().droneSn);
     if (drone.isEmpty()) {
         m_toasts.error(QStringLiteral("无人机未连接"));

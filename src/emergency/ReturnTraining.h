@@ -16,6 +16,7 @@ class CommonStore;
 class DroneLinkStore;
 class DroneStore;
 class RecordStore;
+class SimulatedFlight;
 class SessionStore;
 class StudentStore;
 class Toasts;
@@ -49,6 +50,9 @@ public:
                    QObject *parent = nullptr);
     ~ReturnTraining() override;
 
+    // While this simulated flight is active the exercise is the drill on the simulated drone: judged
+    // in the station, with nothing asked of or recorded by the training service.
+    void setSimulation(SimulatedFlight *flight) { m_simulation = flight; }
     // Speaks a prompt's text through the voice prompter's queue.
     void setSpeech(std::function<void(const QString &)> speech) { m_speech = std::move(speech); }
 
@@ -82,6 +86,8 @@ signals:
     void openingChanged();
 
 private:
+    bool simulating() const;
+    void startSimulatedDrill();
     bool checkConnection();
     void loadStandards(int opening);
     void loadQueue(int opening);
@@ -103,6 +109,7 @@ private:
     void setErrors(const QStringList &errors);
     bool current(int opening) const { return m_open && opening == m_opening; }
 
+    SimulatedFlight *m_simulation = nullptr;
     Clock &m_clock;
     DroneLinkStore &m_link;
     SessionStore &m_session;

@@ -39,13 +39,29 @@ TrainingSession::TrainingSession(FieldStore &fields, CommonStore &common, FieldL
 {
 }
 
-int TrainingSession::open(const QVariant &fieldId)
+int TrainingSession::beginOpening()
 {
     m_open = true;
     const int opening = ++m_opening;
     m_record = {};
     m_track.start();
     setRotationLocked(true);
+    return opening;
+}
+
+int TrainingSession::openWith(const QJsonObject &record, const QJsonArray &standards)
+{
+    const int opening = beginOpening();
+    m_record = record;
+    placeCentres(record);
+    applyStandards(standards);
+    m_exam.begin();
+    return opening;
+}
+
+int TrainingSession::open(const QVariant &fieldId)
+{
+    const int opening = beginOpening();
 
     // The field the list handed over, when it is this route's; else it is loaded. The exam is
     // judged against this field only: until it is here nothing of another field is shown and
@@ -88,9 +104,8 @@ void TrainingSession::close(int opening)
     m_track.stop();
 }
 
-void TrainingSession::useField(const QJsonObject &record)
+void TrainingSession::placeCentres(const QJsonObject &record)
 {
-    m_record = record;
     const auto centre = [&record](const char *lng, const char *lat) -> FieldLayer::Point {
         const QJsonValue x = record.value(QLatin1String(lng));
         const QJsonValue y = record.value(QLatin1String(lat));
@@ -100,6 +115,12 @@ void TrainingSession::useField(const QJsonObject &record)
     };
     m_field.setCenter1(centre("circle1Lng", "circle1Lat"));
     m_field.setCenter2(centre("circle2Lng", "circle2Lat"));
+}
+
+void TrainingSession::useField(const QJsonObject &record)
+{
+    m_record = record;
+    placeCentres(record);
 
     QJsonObject filter{{QStringLiteral("licenseId"), record.value(QLatin1String("licenseGradeId"))}};
     const QString envGradeId = record.value(QLatin1String("envGradeId")).toVariant().toString();

@@ -32,6 +32,9 @@ public:
     // over, else when it has loaded; a failed load clears the field, says so and starts no exam.
     // Returns this opening's number.
     Q_INVOKABLE int open(const QVariant &fieldId);
+    // Opens on a field record and its exam standards at hand (the practice field of simulated
+    // flight): nothing is asked of the training service.
+    Q_INVOKABLE int openWith(const QJsonObject &record, const QJsonArray &standards);
     // Closes the given opening (0: the current one); a screen that leaves after the next one has
     // opened closes nothing.
     Q_INVOKABLE void close(int opening = 0);
@@ -45,6 +48,8 @@ signals:
 private:
     void useField(const QJsonObject &record);
     void startWith(const QJsonObject &record);
+    void placeCentres(const QJsonObject &record);
+    int beginOpening();
     void applyStandards(const QJsonArray &entries);
     void setRotationLocked(bool locked);
     // Whether work begun at this opening may still change the field.

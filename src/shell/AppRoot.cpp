@@ -14,6 +14,9 @@
 #include "emergency/StudentStore.h"
 #include "link/DroneLinkStore.h"
 #include "link/WebSocketLinkSocket.h"
+#include "simflight/SimulatedFlight.h"
+#include "stick/StickInput.h"
+#include "stick/StickProfiles.h"
 #include "map/DroneFeed.h"
 #include "map/DroneLayer.h"
 #include "map/MapMarker.h"
@@ -91,13 +94,17 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
     created("bus");
     m_rest = std::make_unique<RestClient>(*m_network, *m_session, *m_clock, QUrl(m_settings->serviceBaseUrl()));
     created("rest");
-    m_droneLink = std::make_unique<DroneLinkStore>(*m_clock, WebSocketLinkSocket::factory());
+    // While a simulated flight is active the one drone link goes to the drone simulated here.
+    m_droneLink = std::make_unique<DroneLinkStore>(*m_clock, [this, web = WebSocketLinkSocket::factory()] {
+        return m_simulatedFlight && m_simulatedFlight->isActive() ? m_simulatedFlight->makeSocket() : web();
+    });
     m_droneLink->setServiceBaseUrl(m_settings->serviceBaseUrl());
     m_droneLink->setTokenProvider([this] { return m_session->teacherToken(); });
     m_droneLink->setAlarmSink([voice = m_voice.get()](int word, qint64 value) { voice->alarmFault(word, value); });
     // Close an open link with code 1000 while the event loop still runs.
     connect(qApp, &QCoreApplication::aboutToQuit, m_droneLink.get(), &DroneLinkStore::disconnect);
     created("droneLink");
+    wireSimulatedFlight(folders.data);
     m_fieldLayer = std::make_unique<FieldLayer>();
     created("fieldLayer");
     // The map's drone layer, fed from the link through a small feed so the map knows no link.
@@ -144,6 +151,7 @@ AppRoot::AppRoot(const AppFolders &folders, QObject *parent) : QObject(parent)
     m_returnTraining = std::make_unique<ReturnTraining>(*m_clock, *m_droneLink, *m_session, *m_droneStore,
                                                         *m_commonStore, *m_recordStore, *m_studentStore, *m_toasts,
                                                         *m_bus);
+    m_returnTraining->setSimulation(m_simulatedFlight.get());
     m_returnTraining->setSpeech([voice = m_voice.get()](const QString &text) { voice->speech(text); });
     m_mainMenu = std::make_unique<MainMenu>(
         *m_bus, *m_router, *m_toasts, [this] { return m_session->isStudent(); },
@@ -231,6 +239,8 @@ void AppRoot::collectStores()
     s.recordStore = m_recordStore.get();
     s.studentStore = m_studentStore.get();
     s.returnTraining = m_returnTraining.get();
+    s.simulatedFlight = m_simulatedFlight.get();
+    s.stickInput = m_stickInput.get();
     QJSEngine::setObjectOwnership(m_stores.get(), QJSEngine::CppOwnership);
 }
 
@@ -264,6 +274,36 @@ void AppRoot::runStartOptions(const StartOptions &options)
     m_startActions = std::make_unique<StartActions>(*m_clock, *m_session, *m_authStore, *m_droneStore, *m_droneLink, *m_router,
                                                     *m_toasts);
     m_startActions->run(options);
+}
+
+// Simulated flight: the drone simulated here flies on the pilot's sticks (transmitter, gamepad or
+// keyboard). The joystick devices are polled only while a simulation or the stick set-up runs.
+void AppRoot::wireSimulatedFlight(const QString &dataFolder)
+{
+    m_simulatedFlight = std::make_unique<SimulatedFlight>(*m_clock, *m_droneLink);
+    m_stickProfiles = std::make_unique<StickProfiles>(dataFolder + QStringLiteral("/sticks"));
+    m_stickInput = std::make_unique<StickInput>(*m_clock, *m_stickProfiles);
+    SimulatedFlight *flight = m_simulatedFlight.get();
+    StickInput *input = m_stickInput.get();
+    connect(input, &StickInput::sticksChanged, flight, [flight, input] {
+        // The input's throttle runs 0..1 from the bottom; the vehicle's −1..1 with 0 holding height.
+        flight->setSticks({input->roll(), input->pitch(), input->yaw(), 2 * input->throttle() - 1});
+    });
+    connect(input, &StickInput::deviceLost, flight, &SimulatedFlight::inputLost);
+    connect(input, &StickInput::deviceChanged, flight, [flight, input] {
+        if (input->hasDevice())
+            flight->inputBack();
+    });
+    connect(flight, &SimulatedFlight::activeChanged, input, [flight, input] {
+        if (flight->isActive())
+            input->start();
+    });
+    connect(flight, &SimulatedFlight::refused, m_toasts.get(), [toasts = m_toasts.get()](const QString &m) {
+        toasts->warning(m);
+    });
+    connect(m_stickProfiles.get(), &StickProfiles::failed, m_toasts.get(), [toasts = m_toasts.get()](const QString &m) {
+        toasts->warning(m);
+    });
 }
 
 } // namespace pelmora

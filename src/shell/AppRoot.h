@@ -33,6 +33,9 @@ class PlanningRun;
 class RecordStore;
 class StudentStore;
 class ReturnTraining;
+class SimulatedFlight;
+class StickInput;
+class StickProfiles;
 class MainMenu;
 class MapServices;
 class NamedObjectRegistry;
@@ -80,6 +83,7 @@ private:
     void created(const char *name) { m_creationOrder << QString::fromLatin1(name); }
     void wireToasts();
     void wireDroneFeed();
+    void wireSimulatedFlight(const QString &dataFolder);
     void collectStores();
 
     QStringList m_creationOrder;
@@ -122,6 +126,9 @@ private:
     std::unique_ptr<RecordStore> m_recordStore;
     std::unique_ptr<StudentStore> m_studentStore;
     std::unique_ptr<ReturnTraining> m_returnTraining;
+    std::unique_ptr<SimulatedFlight> m_simulatedFlight;
+    std::unique_ptr<StickProfiles> m_stickProfiles;
+    std::unique_ptr<StickInput> m_stickInput;
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<StartActions> m_startActions;
     std::unique_ptr<Stores> m_stores;

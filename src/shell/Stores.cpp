@@ -42,6 +42,8 @@ void registerQmlTypes()
     uncreatable<DroneStore>("DroneStore");
     uncreatable<CommonStore>("CommonStore");
     uncreatable<DroneLinkStore>("DroneLinkStore");
+    uncreatable<SimulatedFlight>("SimulatedFlight");
+    uncreatable<StickInput>("StickInput");
     uncreatable<FieldLayer>("FieldLayer");
     uncreatable<FieldStore>("FieldStore");
     qmlRegisterType<FieldForm>("Pelmora", 1, 0, "FieldForm");

@@ -30,6 +30,8 @@
 #include "service/DroneStore.h"
 #include "service/SessionStore.h"
 #include "shell/WindowOps.h"
+#include "simflight/SimulatedFlight.h"
+#include "stick/StickInput.h"
 #include "voice/VoicePrompter.h"
 
 #include <QObject>
@@ -72,6 +74,8 @@ class Stores : public QObject {
     Q_PROPERTY(pelmora::RecordStore *recordStore MEMBER recordStore CONSTANT)
     Q_PROPERTY(pelmora::StudentStore *studentStore MEMBER studentStore CONSTANT)
     Q_PROPERTY(pelmora::ReturnTraining *returnTraining MEMBER returnTraining CONSTANT)
+    Q_PROPERTY(pelmora::SimulatedFlight *simulatedFlight MEMBER simulatedFlight CONSTANT)
+    Q_PROPERTY(pelmora::StickInput *stickInput MEMBER stickInput CONSTANT)
 public:
     using QObject::QObject;
 
@@ -106,6 +110,8 @@ public:
     RecordStore *recordStore = nullptr;
     StudentStore *studentStore = nullptr;
     ReturnTraining *returnTraining = nullptr;
+    SimulatedFlight *simulatedFlight = nullptr;
+    StickInput *stickInput = nullptr;
 };
 
 // Makes every store type known to QML (uncreatable there: the composition root builds them), with

@@ -33,7 +33,7 @@ vehiclemodel::ReturnSample ReturnDrill::sample() const
 {
     const vehiclemodel::VehicleState &s = m_drone.state();
     vehiclemodel::ReturnSample r;
-    r.timeMs = m_drone.bootMs();
+    r.timeMs = m_drone.flightMs();
     r.east = s.position.east;
     r.north = s.position.north;
     r.up = s.position.up;

@@ -13,7 +13,7 @@ class SimulatedDrone;
 // The emergency-return drill on the simulated drone, judged in the station by the same rules the
 // training service uses. It sends the training events the service would relay for the drill (start
 // prompt, countdown ticks, reappearance and pass, or error point and fail) as drone-link frames.
-// Home is the take-off point; the countdown runs on the drone's boot time.
+// Home is the take-off point; the countdown runs on the drone's flight time, so a pause stops it.
 class ReturnDrill : public QObject {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@ namespace {
 constexpr double kEarthRadius = 6378137.0;
 constexpr double kHomeAltitude = 12.0;       // metres above sea level of every take-off point
 constexpr double kDisarmThrottle = -0.9;     // throttle held this low on the ground disarms...
-constexpr qint64 kDisarmAfterMs = 1000;      // ...after this long, as a flight controller does
+constexpr qint64 kDisarmAfterMs = 3000;      // ...after this long, as a flight controller does
 double radians(double deg) { return deg * 3.141592653589793 / 180.0; }
 } // namespace
 
@@ -111,6 +111,7 @@ void SimulatedDrone::physics()
     m_bootMs += kPhysicsMs;
     if (m_paused)
         return;
+    m_flightMs += kPhysicsMs;
     m_vehicle.step(kPhysicsMs / 1000.0, m_sticks, m_wind);
     // Throttle held right down on the ground disarms, as the flight controller does after landing.
     if (state().armed && state().onGround && m_sticks.throttle <= kDisarmThrottle) {

@@ -45,7 +45,7 @@ public:
     void setWind(const vehiclemodel::WindSettings &settings, std::uint64_t seed = 1);
     const vehiclemodel::Wind &wind() const { return m_wind; }
     // Arming needs the drone on the ground; disarming in the air is refused. Throttle held right down
-    // on the ground for a second disarms by itself.
+    // on the ground for three seconds disarms by itself.
     bool arm();
     bool disarm();
 
@@ -59,6 +59,8 @@ public:
     vehiclemodel::Vec3 toLocal(geo::LngLat wgs84) const;
     // Milliseconds the drone has been running (its boot time in the frames).
     qint64 bootMs() const { return m_bootMs; }
+    // Milliseconds the physics has run, pauses left out.
+    qint64 flightMs() const { return m_flightMs; }
     // What its frames report now.
     SimulatedTelemetry telemetry() const;
     // The frames a newly opened link starts with: who the drone is, then its status.
@@ -83,6 +85,7 @@ private:
     vehiclemodel::Sticks m_sticks;
     geo::LngLat m_origin;
     qint64 m_bootMs = 0;
+    qint64 m_flightMs = 0;
     qint64 m_lowThrottleMs = 0;
     bool m_paused = false;
     TimerHandle m_physics;

@@ -1,6 +1,7 @@
 #include "simflight/SimulatedFlight.h"
 
 #include "link/DroneLinkStore.h"
+#include "simflight/PracticeField.h"
 #include "simflight/SimulatedLinkSocket.h"
 
 #include <cmath>
@@ -24,9 +25,33 @@ double degrees(double rad) { return rad * 180.0 / 3.141592653589793; }
 SimulatedFlight::SimulatedFlight(Clock &clock, DroneLinkStore &link, QObject *parent)
     : QObject(parent), m_clock(clock), m_link(link), m_drone(clock)
 {
+    connect(&m_drill, &ReturnDrill::frame, &m_drone, &SimulatedDrone::relay);
+    connect(&m_drill, &ReturnDrill::finished, this, [this](bool passed) {
+        m_drillResult = passed ? QStringLiteral("考试通过") : QStringLiteral("考试未通过");
+        emit drillChanged();
+    });
 }
 
-SimulatedFlight::~SimulatedFlight() = default;
+bool SimulatedFlight::startReturnDrill()
+{
+    if (!m_active || m_drill.isActive())
+        return false;
+    const double arrival = m_drill.limits().arrivalM;
+    if (!isArmed() || m_drone.state().onGround) {
+        emit refused(QStringLiteral("请先起飞"));
+        return false;
+    }
+    if (m_drone.state().position.horizontalLength() <= arrival) {
+        emit refused(QStringLiteral("无人机离起飞点水平距离不足") + QString::number(arrival) + QStringLiteral("米"));
+        return false;
+    }
+    m_drill.start();
+    m_drillResult.clear();
+    emit drillChanged();
+    return true;
+}
+
+SimulatedFlight::~SimulatedFlight() { stop(); }
 
 std::unique_ptr<LinkSocket> SimulatedFlight::makeSocket()
 {
@@ -64,10 +89,21 @@ void SimulatedFlight::start(const QJsonObject &fieldRecord, bool attitudeMode, i
     m_link.connect(SimulatedDrone::serial());
 }
 
+QJsonObject SimulatedFlight::practiceField(int licence, int environment) const
+{
+    return practicefield::record(licence, environment);
+}
+
+QJsonArray SimulatedFlight::practiceStandards(int licence, int environment) const
+{
+    return practicefield::standards(licence, environment);
+}
+
 void SimulatedFlight::stop()
 {
     if (!m_active)
         return;
+    m_drill.stop();
     m_link.disconnect();
     m_drone.stop();
     m_pose.cancel();
@@ -113,6 +149,10 @@ void SimulatedFlight::resetToTakeOff()
 {
     if (!m_active)
         return;
+    if (m_drill.isActive()) {
+        m_drill.stop();
+        emit drillChanged();
+    }
     m_drone.placeAt(m_drone.takeOffPoint(), m_tailHeading);
     m_drone.setSticks(m_hold == Hold::None ? m_sticks : vehiclemodel::Sticks{});
     publishPose();

@@ -2,9 +2,12 @@
 
 #include "app/Clock.h"
 #include "link/LinkSocket.h"
+#include "simflight/ReturnDrill.h"
 #include "simflight/SimulatedDrone.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QVariantMap>
 #include <QObject>
 
 namespace pelmora {
@@ -37,6 +40,13 @@ class SimulatedFlight : public QObject {
     Q_PROPERTY(double circleRadius READ circleRadius NOTIFY fieldChanged)
     Q_PROPERTY(double fieldHeading READ fieldHeading NOTIFY fieldChanged)
     Q_PROPERTY(double pilotDistance READ pilotDistance NOTIFY fieldChanged)
+    // What the set-up page chose, for the training screen: {exercise, licence, environment,
+    // attitude, field (a field record), practice (the built-in field)}.
+    Q_PROPERTY(QVariantMap setup MEMBER m_setup NOTIFY setupChanged)
+    // The emergency-return drill: the position display is lost while it runs; its last result
+    // ("考试通过" / "考试未通过", "" before the first).
+    Q_PROPERTY(bool drillActive READ isDrillActive NOTIFY drillChanged)
+    Q_PROPERTY(QString drillResult READ drillResult NOTIFY drillChanged)
 public:
     static constexpr qint64 kPoseMs = SimulatedDrone::kTelemetryMs;
 
@@ -51,6 +61,9 @@ public:
     // the drone lands at the bucket between the circles, tail to the pilot, and is linked.
     // attitudeMode picks the flight mode; environment (1..3) the wind preset, 0 calm.
     Q_INVOKABLE void start(const QJsonObject &fieldRecord, bool attitudeMode, int environment);
+    // The built-in practice field for the grades (indices from 0) and its exam standards.
+    Q_INVOKABLE QJsonObject practiceField(int licence, int environment) const;
+    Q_INVOKABLE QJsonArray practiceStandards(int licence, int environment) const;
     // Unlinks and stops the drone.
     Q_INVOKABLE void stop();
     Q_INVOKABLE void setPaused(bool paused);
@@ -62,6 +75,13 @@ public:
     // Arming needs the throttle low (and the drone on the ground).
     Q_INVOKABLE bool arm();
     Q_INVOKABLE bool disarm();
+
+    // The button "模拟位置丢失": starts the drill once the drone flies far enough from home; else
+    // says why not and returns false.
+    Q_INVOKABLE bool startReturnDrill();
+    bool isDrillActive() const { return m_drill.isActive(); }
+    QString drillResult() const { return m_drillResult; }
+    ReturnDrill &drill() { return m_drill; }
 
     // The pilot's sticks now, already normalised; the input reports whether they come from a device.
     void setSticks(const vehiclemodel::Sticks &sticks);
@@ -95,6 +115,10 @@ signals:
     void modeChanged();
     void windChanged();
     void fieldChanged();
+    void setupChanged();
+    void drillChanged();
+    // A reason the simulation cannot do what was asked, for a toast.
+    void refused(const QString &text);
 
 private:
     enum class Hold { None, User, InputLost, WaitingForCentre };
@@ -102,9 +126,12 @@ private:
     void setHold(Hold hold);
     void publishPose();
 
+    QVariantMap m_setup;
     Clock &m_clock;
     DroneLinkStore &m_link;
     SimulatedDrone m_drone;
+    ReturnDrill m_drill{m_drone};
+    QString m_drillResult;
     bool m_active = false;
     bool m_inputLost = false;
     Hold m_hold = Hold::None;

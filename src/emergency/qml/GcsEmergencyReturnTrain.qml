@@ -16,6 +16,13 @@ Item {
     Component.onCompleted: opening = training.open()
     Component.onDestruction: training.close(opening)
 
+    // On the simulated drone: its cockpit (controls, keyboard, pilot's view).
+    Loader {
+        anchors.fill: parent
+        active: screen.stores.simulatedFlight.active
+        sourceComponent: SimulatedCockpit { stores: screen.stores }
+    }
+
     ReturnDrawing {
         registry: screen.stores.registry
         training: screen.training

@@ -1,8 +1,8 @@
 import QtQuick
 import Pelmora
 
-// The emergency-return tab: three ways into the training, of which only the practical training on
-// the real drone is open.
+// The emergency-return tab: three ways into the training, of which the simulated training on this
+// computer and the practical training on the real drone are open.
 Item {
     id: view
     required property Stores stores
@@ -21,7 +21,7 @@ Item {
             title: "① 模拟训练"
             description: "通过电脑仿真方式模拟出无人机，方便在室内模拟训练（一人一电脑独立练习），熟悉后方可进行室外实操训练。"
             buttonText: "进入模拟"
-            buttonEnabled: false
+            onEntered: view.stores.router.navigateByName("SimulatedFlightView")
         }
         ReturnModeCard {
             objectName: "practiceCard"

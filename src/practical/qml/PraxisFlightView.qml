@@ -69,9 +69,14 @@ Item {
         Item {
             width: parent.width
             height: 39
-            visible: view.teacher
+            Button {
+                objectName: "simulatedExam"
+                text: "① 模拟训练"
+                onClicked: view.stores.router.navigateByName("SimulatedFlightView")
+            }
             Button {
                 objectName: "createField"
+                visible: view.teacher
                 anchors.right: parent.right
                 text: "创建场地"
                 onClicked: view.stores.router.navigateByName("PraxisFlightFieldCreator")
