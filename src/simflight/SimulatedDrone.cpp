@@ -2,6 +2,7 @@
 
 #include "simflight/SimulatedFrames.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelmora {
@@ -34,6 +35,7 @@ void SimulatedDrone::start()
 {
     if (isRunning())
         return;
+    m_lastPhysicsAt = m_clock.now();
     m_physics = m_clock.every(kPhysicsMs, [this] { physics(); });
     m_telemetry = m_clock.every(kTelemetryMs, [this] { sendTelemetry(); });
     m_status = m_clock.every(kStatusMs, [this] { sendStatus(); });
@@ -106,16 +108,21 @@ vehiclemodel::Vec3 SimulatedDrone::toLocal(geo::LngLat wgs84) const
 
 geo::LngLat SimulatedDrone::position() const { return toWgs84(state().position); }
 
+// Runs the physics up to the clock's time: a late timer (a busy event loop) steps more, so the
+// simulation keeps real time; a stall longer than kMaxCatchUpMs is let go rather than replayed.
 void SimulatedDrone::physics()
 {
-    m_bootMs += kPhysicsMs;
-    if (m_paused)
+    const qint64 now = m_clock.now();
+    const qint64 elapsed = std::clamp<qint64>(now - m_lastPhysicsAt, 0, kMaxCatchUpMs);
+    m_lastPhysicsAt = now;
+    m_bootMs += elapsed;
+    if (m_paused || elapsed == 0)
         return;
-    m_flightMs += kPhysicsMs;
-    m_vehicle.step(kPhysicsMs / 1000.0, m_sticks, m_wind);
+    m_flightMs += elapsed;
+    m_vehicle.step(elapsed / 1000.0, m_sticks, m_wind);
     // Throttle held right down on the ground disarms, as the flight controller does after landing.
     if (state().armed && state().onGround && m_sticks.throttle <= kDisarmThrottle) {
-        m_lowThrottleMs += kPhysicsMs;
+        m_lowThrottleMs += elapsed;
         if (m_lowThrottleMs >= kDisarmAfterMs)
             disarm();
     } else {

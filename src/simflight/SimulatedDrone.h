@@ -22,6 +22,7 @@ public:
     static constexpr qint64 kPhysicsMs = 5;
     static constexpr qint64 kTelemetryMs = 20;
     static constexpr qint64 kStatusMs = 1000;
+    static constexpr qint64 kMaxCatchUpMs = 250;
     // The serial the simulated drone links under; no real drone has it.
     static QString serial() { return QStringLiteral("SIM-PRACTICE"); }
 
@@ -86,6 +87,7 @@ private:
     geo::LngLat m_origin;
     qint64 m_bootMs = 0;
     qint64 m_flightMs = 0;
+    qint64 m_lastPhysicsAt = 0;
     qint64 m_lowThrottleMs = 0;
     bool m_paused = false;
     TimerHandle m_physics;

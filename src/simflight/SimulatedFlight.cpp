@@ -10,6 +10,7 @@ namespace pelmora {
 
 namespace {
 constexpr double kCentred = 0.1; // sticks within this of centre count as centred when input returns
+constexpr double kArmThrottle = -0.5; // arming needs the throttle in the lowest quarter of its travel
 
 double number(const QJsonValue &v) { return v.isString() ? v.toString().toDouble() : v.toDouble(); }
 
@@ -192,7 +193,7 @@ void SimulatedFlight::applyWind(const vehiclemodel::WindSettings &settings, int 
 
 bool SimulatedFlight::arm()
 {
-    if (!m_active || m_sticks.throttle > -0.7)
+    if (!m_active || m_sticks.throttle > kArmThrottle)
         return false;
     const bool ok = m_drone.arm();
     publishPose();

@@ -39,8 +39,8 @@ Column {
         Button {
             objectName: "exitTraining"
             icon: "log-out"
-            text: "退出《实践飞行》训练"
-            onClicked: screen.stores.router.back()
+            text: column.exitText
+            onClicked: column.exitClicked()
         }
     }
     Shield {

@@ -90,7 +90,7 @@ SidePanel {
             }
         }
         Line {
-            text: "油门最低时按空格解锁（再按上锁）　M 切换模式　P 暂停　R 回到起飞点"
+            text: "油门拉低（键盘按住 S）时按空格解锁，再按上锁　M 切换模式　P 暂停　R 回到起飞点"
             font.pixelSize: 12
             opacity: 0.75
         }

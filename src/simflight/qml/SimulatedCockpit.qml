@@ -15,7 +15,7 @@ Item {
 
     function armOrSay() {
         if (!flight.arm())
-            stores.toasts.warning("请将油门拉到最低后解锁")
+            stores.toasts.warning("请将油门拉低后解锁")
     }
 
     Component.onCompleted: keys.forceActiveFocus()
@@ -52,9 +52,12 @@ Item {
         onActiveFocusChanged: if (!activeFocus) cockpit.input.releaseKeys()
     }
 
+    // Clear of the side menu, the map's tool strip and the dashboard at the left edge.
+    readonly property int leftEdge: 280
+
     SimControls {
         objectName: "simControls"
-        x: 10
+        x: cockpit.leftEdge
         y: 10
         flight: cockpit.flight
         input: cockpit.input
@@ -65,7 +68,7 @@ Item {
 
     PilotView {
         objectName: "pilotView"
-        x: 10
+        x: cockpit.leftEdge
         y: cockpit.height - height - 10
         width: 480
         height: 340
