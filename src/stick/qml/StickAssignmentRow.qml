@@ -70,7 +70,7 @@ Item {
             OptionButtons {
                 objectName: "axisChoice"
                 small: true
-                width: Math.max(1, row.input.rawAxes.length + 1) * 46
+                width: Math.max(1, row.input.rawAxes.length + 1) * 36
                 options: [{ value: -1, text: "无" }].concat(row.input.rawAxes.map((v, i) => ({ value: i, text: String(i + 1) })))
                 value: row.assignment.axis
                 onReported: function (v) { row.input.setAxis(row.stick, v) }
@@ -96,9 +96,9 @@ Item {
 
     ParamSlider {
         objectName: "deadband"
-        x: 560
+        x: expo.x - 190
         anchors.verticalCenter: parent.verticalCenter
-        width: 190
+        width: 170
         label: "死区"
         from: 0
         to: 0.5
@@ -108,10 +108,11 @@ Item {
         onReported: function (v) { row.input.setDeadband(row.stick, v) }
     }
     ParamSlider {
+        id: expo
         objectName: "expo"
-        x: 780
+        x: outputColumn.x - 190
         anchors.verticalCenter: parent.verticalCenter
-        width: 190
+        width: 170
         label: "曲线"
         from: 0
         to: 1
@@ -122,9 +123,10 @@ Item {
     }
 
     Column {
-        x: 1000
+        id: outputColumn
+        x: row.width - width - 16
         anchors.verticalCenter: parent.verticalCenter
-        width: row.width - 1000 - 16
+        width: 160
         spacing: 8
         Text {
             textFormat: Text.PlainText

@@ -71,7 +71,7 @@ Item {
                 SettingCard {
                     id: axesCard
                     objectName: "rawAxes"
-                    width: 420
+                    width: 380
                     spacing: 12
                     Text {
                         textFormat: Text.PlainText
@@ -108,7 +108,7 @@ Item {
                             }
                             StickValueBar {
                                 objectName: "bar"
-                                width: 180
+                                width: 150
                                 anchors.verticalCenter: parent.verticalCenter
                                 value: axisRow.modelData / 32768
                             }
