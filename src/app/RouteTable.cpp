@@ -15,7 +15,7 @@ const QList<Route> &routeTable()
         {"/edu/training-record", "TrainingRecordView", "EduPanel", "TrainingRecordView", ""},
         {"/edu/simulated-flight", "SimulatedFlightView", "EduPanel", "SimulatedFlightView", ""},
         {"/edu/simulated-flight/train", "SimulatedFlightTrain", "", "SimulatedFlightTrain", ""},
-        {"/edu/simulated-flight/sticks", "StickSetupView", "", "StickSetupView", ""},
+        {"/edu/simulated-flight/sticks", "StickSetupView", "", "StickSetupScreen", ""},
         {"/edu/praxis-flight/:id/train", "PraxisFlightTrain", "", "PraxisFlightTrain", ""},
         {"/edu/gcs-planning/:id/train", "PathPlanningTrain", "", "PathPlanningTrain", "PathPlanningConfig"},
         {"/edu/gcs-emergency-return/train", "GcsEmergencyReturnTrain", "", "GcsEmergencyReturnTrain",

@@ -297,6 +297,8 @@ void AppRoot::wireSimulatedFlight(const QString &dataFolder)
     connect(flight, &SimulatedFlight::activeChanged, input, [flight, input] {
         if (flight->isActive())
             input->start();
+        else
+            input->stop();
     });
     connect(flight, &SimulatedFlight::refused, m_toasts.get(), [toasts = m_toasts.get()](const QString &m) {
         toasts->warning(m);

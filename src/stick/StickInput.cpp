@@ -19,6 +19,17 @@ void StickInput::start()
     m_devices.start();
 }
 
+void StickInput::stop()
+{
+    const bool had = hasDevice();
+    m_devices.stop();
+    if (had) {
+        emit deviceChanged();
+        emit hintChanged();
+        emit rawAxesChanged();
+    }
+}
+
 QString StickInput::hint() const
 {
     return hasDevice() ? QString() : KeyboardSticks::hint(m_keyboardMode);

@@ -41,7 +41,9 @@ public:
     StickInput(Clock &clock, StickProfiles &profiles, QObject *parent = nullptr);
 
     // Opens the joystick subsystem and starts polling; until then only the keyboard flies.
-    void start();
+    Q_INVOKABLE void start();
+    // Stops polling and closes the joystick subsystem (nothing runs while no one flies or calibrates).
+    Q_INVOKABLE void stop();
 
     Sticks sticks() const { return m_sticks; }
     double roll() const { return m_sticks.roll; }

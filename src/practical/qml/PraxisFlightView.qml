@@ -120,7 +120,7 @@ Item {
         }
     }
 
-    Component.onCompleted: reload()
+    Component.onCompleted: if (stores.session.isValid) reload()
     // Another account signed in: its own fields.
     Connections {
         target: view.fieldStore
