@@ -37,13 +37,15 @@ void SimulatedDrone::start()
         return;
     m_lastPhysicsAt = m_clock.now();
     m_physics = m_clock.every(kPhysicsMs, [this] { physics(); });
-    m_telemetry = m_clock.every(kTelemetryMs, [this] { sendTelemetry(); });
+    m_attitude = m_clock.every(kAttitudeMs, [this] { emit frame(simframes::attitude(telemetry())); });
+    m_telemetry = m_clock.every(kTelemetryMs, [this] { emit frame(simframes::globalPositionInt(telemetry())); });
     m_status = m_clock.every(kStatusMs, [this] { sendStatus(); });
 }
 
 void SimulatedDrone::stop()
 {
     m_physics.cancel();
+    m_attitude.cancel();
     m_telemetry.cancel();
     m_status.cancel();
 }
@@ -153,13 +155,6 @@ SimulatedTelemetry SimulatedDrone::telemetry() const
     return t;
 }
 
-void SimulatedDrone::sendTelemetry()
-{
-    const SimulatedTelemetry t = telemetry();
-    emit frame(simframes::attitude(t));
-    emit frame(simframes::globalPositionInt(t));
-}
-
 void SimulatedDrone::sendStatus()
 {
     const SimulatedTelemetry t = telemetry();
@@ -169,6 +164,8 @@ void SimulatedDrone::sendStatus()
     emit frame(simframes::gps2Raw(t));
     emit frame(simframes::homePosition(t));
 }
+
+void SimulatedDrone::relay(const QString &text) { emit frame(text); }
 
 void SimulatedDrone::sendIdentity()
 {

@@ -13,13 +13,14 @@
 namespace pelmora {
 
 // A drone simulated inside the station: the shared vehicle model stepped at 200 Hz on the injected
-// clock, with its wind, sending the frames the drone link delivers (attitude and position every
-// 20 ms, the rest once a second) so the dashboard, the map, the voice and the exam run on it
+// clock, with its wind, sending the frames the drone link delivers (attitude every 8 ms, position
+// every 20 ms, the rest once a second) so the dashboard, the map, the voice and the exam run on it
 // unchanged. Positions are WGS-84 around a take-off point; the local frame's origin is that point.
 class SimulatedDrone : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kPhysicsMs = 5;
+    static constexpr qint64 kAttitudeMs = 8; // stick to telemetry stays under 20 ms
     static constexpr qint64 kTelemetryMs = 20;
     static constexpr qint64 kStatusMs = 1000;
     static constexpr qint64 kMaxCatchUpMs = 250;
@@ -67,7 +68,7 @@ public:
     // The frames a newly opened link starts with: who the drone is, then its status.
     void sendIdentity();
     // Sends a frame the service relays on the drone's link besides the drone's own (training events).
-    void relay(const QString &text) { emit frame(text); }
+    void relay(const QString &text);
 
 signals:
     // A frame as the drone link delivers it (the service's relayed JSON).
@@ -77,7 +78,6 @@ signals:
 
 private:
     void physics();
-    void sendTelemetry();
     void sendStatus();
 
     Clock &m_clock;
@@ -91,6 +91,7 @@ private:
     qint64 m_lowThrottleMs = 0;
     bool m_paused = false;
     TimerHandle m_physics;
+    TimerHandle m_attitude;
     TimerHandle m_telemetry;
     TimerHandle m_status;
 };
