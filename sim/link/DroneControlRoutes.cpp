@@ -29,7 +29,7 @@ HttpReply result(const QString &error)
 
 // {roll, pitch, throttle, yaw}: at least one of them and nothing else, each a number in -1..1; a stick not
 // given is centred.
-std::optional<Sticks> sticksFrom(const QJsonObject &b)
+std::optional<vehiclemodel::Sticks> sticksFrom(const QJsonObject &b)
 {
     static const QStringList names{QStringLiteral("roll"), QStringLiteral("pitch"), QStringLiteral("throttle"),
                                    QStringLiteral("yaw")};
@@ -46,7 +46,28 @@ std::optional<Sticks> sticksFrom(const QJsonObject &b)
     }
     if (given == 0 || given != b.size())
         return std::nullopt;
-    return Sticks{values[0], values[1], values[2], values[3]};
+    return vehiclemodel::Sticks{.roll = values[0], .pitch = values[1], .yaw = values[3], .throttle = values[2]};
+}
+
+// {"speed": m/s, "from": degrees} for a steady wind, or {"grade": 1..3, "from": degrees} for an environment
+// grade's gusty one; "from" (where it blows from, clockwise from north) is 0 when not given.
+std::optional<vehiclemodel::WindSettings> windFrom(const QJsonObject &b)
+{
+    const QJsonValue speed = b.value(QLatin1String("speed"));
+    const QJsonValue grade = b.value(QLatin1String("grade"));
+    const QJsonValue from = b.value(QLatin1String("from"));
+    const qsizetype known = qsizetype(b.contains(QLatin1String("speed"))) + b.contains(QLatin1String("grade"))
+                            + b.contains(QLatin1String("from"));
+    if (known != b.size() || speed.isUndefined() == grade.isUndefined())
+        return std::nullopt;
+    if (!from.isUndefined() && !(from.isDouble() && from.toDouble() >= 0 && from.toDouble() <= 360))
+        return std::nullopt;
+    const double fromDegrees = from.toDouble();
+    if (speed.isDouble() && speed.toDouble() >= 0 && speed.toDouble() <= 30)
+        return vehiclemodel::WindSettings{.meanSpeed = speed.toDouble(), .fromDegrees = fromDegrees};
+    if (grade.isDouble() && (grade.toDouble() == 1 || grade.toDouble() == 2 || grade.toDouble() == 3))
+        return vehiclemodel::windPreset(vehiclemodel::EnvironmentGrade(grade.toInt()), fromDegrees);
+    return std::nullopt;
 }
 
 std::optional<QJsonObject> body(const HttpRequest &r)
@@ -119,6 +140,20 @@ void addDroneControlRoutes(SimServer &server, DroneLinkRelay &relay)
         if (!sticks)
             return jsonError(400, 400, QStringLiteral("body must name some of roll, pitch, throttle, yaw, each a number in -1..1"));
         return result(relay.setSticks(r.args.value(0), *sticks));
+    });
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/wind"), [&relay](const HttpRequest &r) {
+        const auto b = body(r);
+        const auto wind = b ? windFrom(*b) : std::nullopt;
+        if (!wind)
+            return jsonError(400, 400, QStringLiteral("body must be {\"speed\": 0..30 m/s} or {\"grade\": 1..3}, with \"from\": 0..360 degrees"));
+        return result(relay.setWind(r.args.value(0), *wind));
+    });
+    server.addRoute("PUT", QStringLiteral("/sim/drones/{sn}/mode"), [&relay](const HttpRequest &r) {
+        const auto b = body(r);
+        const QJsonValue mode = b && b->size() == 1 ? b->value(QLatin1String("mode")) : QJsonValue();
+        if (mode != QJsonValue(flightmode::Attitude) && mode != QJsonValue(flightmode::Position))
+            return jsonError(400, 400, QStringLiteral("body must be {\"mode\": 3} (attitude) or {\"mode\": 4} (position hold)"));
+        return result(relay.setManualMode(r.args.value(0), mode.toInt()));
     });
     auto putFaults = [&relay](const HttpRequest &r, bool nextOnly) {
         const auto b = body(r);

@@ -209,7 +209,7 @@ QString DroneLinkRelay::place(const QString &sn, GeoPoint at)
     return {};
 }
 
-QString DroneLinkRelay::setSticks(const QString &sn, const Sticks &sticks)
+QString DroneLinkRelay::atTheSticks(const QString &sn, const std::function<void(SimulatedDrone &, ManualPilot &)> &apply)
 {
     Entry *e = entry(sn);
     if (!e)
@@ -218,8 +218,23 @@ QString DroneLinkRelay::setSticks(const QString &sn, const Sticks &sticks)
         if (const QString error = setFlight(sn, QStringLiteral("manual"), std::nullopt); !error.isEmpty())
             return error;
     }
-    static_cast<ManualPilot *>(e->drone->pilot())->setSticks(sticks);
+    apply(*e->drone, *static_cast<ManualPilot *>(e->drone->pilot()));
     return {};
+}
+
+QString DroneLinkRelay::setSticks(const QString &sn, const vehiclemodel::Sticks &sticks)
+{
+    return atTheSticks(sn, [&](SimulatedDrone &, ManualPilot &p) { p.setSticks(sticks); });
+}
+
+QString DroneLinkRelay::setWind(const QString &sn, const vehiclemodel::WindSettings &wind)
+{
+    return atTheSticks(sn, [&](SimulatedDrone &, ManualPilot &p) { p.setWind(wind); });
+}
+
+QString DroneLinkRelay::setManualMode(const QString &sn, int customMode)
+{
+    return atTheSticks(sn, [&](SimulatedDrone &d, ManualPilot &) { d.vehicle().setMode(customMode); });
 }
 
 QString DroneLinkRelay::setFaults(const QString &sn, const LinkFaultMode &faults, bool nextConnectionOnly)

@@ -2,11 +2,14 @@
 
 #include "faults/LinkFaults.h"
 #include "link/SimulatedDrone.h"
+#include "vehiclemodel/Sticks.h"
+#include "vehiclemodel/Wind.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +22,7 @@ namespace sim {
 class School;
 class TokenService;
 class LinkConnection;
-struct Sticks;
+class ManualPilot;
 
 // The drone link of the service: one simulated drone per serial, each streaming to every station
 // that watches it, commands forwarded to its flight controller, emergency returns judged over it.
@@ -37,7 +40,10 @@ public:
     QString setFlight(const QString &sn, const QString &flight, std::optional<qint64> fieldId);
     QString setReplay(const QString &sn, std::vector<RecordedFrame> frames, double speed = 1);
     QString place(const QString &sn, GeoPoint at);
-    QString setSticks(const QString &sn, const Sticks &sticks);
+    // A person at the sticks: a drone flying anything else is first switched to the "manual" flight.
+    QString setSticks(const QString &sn, const vehiclemodel::Sticks &sticks);
+    QString setWind(const QString &sn, const vehiclemodel::WindSettings &wind);
+    QString setManualMode(const QString &sn, int customMode);
     QString setFaults(const QString &sn, const LinkFaultMode &faults, bool nextConnectionOnly);
     QString startReturnExercise(const QString &sn, qint64 recordId);
     // The drone's flight-controller parameters as it holds them: {id: value}.
@@ -55,6 +61,7 @@ private:
         std::vector<LinkConnection *> watchers;
     };
     Entry *entry(const QString &sn); // created on first use for a drone of the school
+    QString atTheSticks(const QString &sn, const std::function<void(SimulatedDrone &, ManualPilot &)> &apply);
     QString refusal(const QString &sn, const QString &token) const;
     void onText(LinkConnection *c, const QString &text);
     void onClosed(LinkConnection *c);

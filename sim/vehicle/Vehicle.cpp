@@ -64,6 +64,7 @@ void Vehicle::placeOnGround(GeoPoint p)
     m_vel = {};
     m_relAlt = 0;
     m_velUp = 0;
+    m_flown.reset();
 }
 
 bool Vehicle::arm()
@@ -104,6 +105,22 @@ void Vehicle::step(int dtMs)
 }
 
 void Vehicle::stepFlight(double dt)
+{
+    if (m_flown)
+        takeFlownState(dt);
+    else
+        stepOwnKinematics(dt);
+
+    if (!m_armed)
+        m_current = 0.4;
+    else if (m_onGround)
+        m_current = 3.0;
+    else
+        m_current = 17.0 + 1.5 * (m_accel.length() + std::abs(m_accelUp)) + 0.3 * m_vel.length() + std::max(0.0, m_velUp) * 2;
+    m_consumedMah = std::min(kCapacityMah, m_consumedMah + m_current * dt / 3.6);
+}
+
+void Vehicle::stepOwnKinematics(double dt)
 {
     if (!m_armed) {
         m_vel = {};
@@ -167,14 +184,24 @@ void Vehicle::stepFlight(double dt)
     }
     m_pitch += m_levelPitchOffset;
     m_roll += m_levelRollOffset;
+}
 
-    if (!m_armed)
-        m_current = 0.4;
-    else if (m_onGround)
-        m_current = 3.0;
-    else
-        m_current = 17.0 + 1.5 * (m_accel.length() + std::abs(m_accelUp)) + 0.3 * m_vel.length() + std::max(0.0, m_velUp) * 2;
-    m_consumedMah = std::min(kCapacityMah, m_consumedMah + m_current * dt / 3.6);
+void Vehicle::takeFlownState(double dt)
+{
+    const FlownState s = *m_flown;
+    m_flown.reset();
+    // The ground acceleration over the step drives the current and the motor outputs.
+    m_accel = (s.velocity - m_vel) * (1.0 / dt);
+    m_accelUp = (s.climbRate - m_velUp) / dt;
+    m_pos = geo::toLocal(m_origin, s.position);
+    m_vel = s.velocity;
+    m_relAlt = s.relativeAlt;
+    m_velUp = s.climbRate;
+    m_yaw = geo::wrap180(s.yawDeg);
+    m_yawRate = s.yawRateDeg;
+    m_onGround = s.onGround;
+    m_roll = s.rollDeg + m_levelRollOffset;
+    m_pitch = s.pitchDeg + m_levelPitchOffset;
 }
 
 double Vehicle::voltage() const

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -34,6 +35,19 @@ struct Setpoint {
     double yawRate = 0;  // degrees per second, positive clockwise
 };
 
+// The vehicle's state after a step as an outside flight model computed it, in this vehicle's terms.
+struct FlownState {
+    GeoPoint position;
+    double relativeAlt = 0; // m above home
+    Vec2 velocity;          // m/s east, north
+    double climbRate = 0;   // m/s
+    double rollDeg = 0;     // as flown, before the level calibration's offsets
+    double pitchDeg = 0;
+    double yawDeg = 0;
+    double yawRateDeg = 0;
+    bool onGround = true;
+};
+
 // Faults a scenario raises inside the flight controller.
 struct VehicleFaults {
     quint32 errors1 = 0;
@@ -60,6 +74,9 @@ public:
     bool arm();
     void disarm();
     void setMode(int customMode) { m_mode = customMode; }
+    // The next step takes its flight state from an outside model instead of the controller's own
+    // kinematics; the step after flies by the setpoint again unless a state is given once more.
+    void setFlownState(const FlownState &s) { m_flown = s; }
     // Puts the vehicle landed at p (a flying one too) and takes p as its home.
     void placeOnGround(GeoPoint p);
 
@@ -100,6 +117,8 @@ public:
 
 private:
     void stepFlight(double dt);
+    void stepOwnKinematics(double dt);
+    void takeFlownState(double dt);
     void stepCalibrations(int dtMs);
     void answerParam(int index);
     void setMagStage(MagStage s);
@@ -130,6 +149,7 @@ private:
     bool m_onGround = true;
     int m_mode = flightmode::Position;
     Setpoint m_setpoint;
+    std::optional<FlownState> m_flown;
     qint64 m_bootMs = 0;
     int m_satellites = 18;
 
