@@ -335,6 +335,16 @@ void TstSimRest::envelopes_data()
                              R"({"throttle":null})", R"({"throttle":true})"})
         row(qPrintable(QStringLiteral("sticks %1").arg(QLatin1String(body))), "none", "PUT", sticks, body, 400, "code", "400");
     row("sticks of an unknown drone", "none", "PUT", "//sim/drones/NOPE/sticks", R"({"throttle":0})", 404, "code", "404");
+    // Wind: a speed of 0..30 m/s or a grade 1..3, not both, optionally where from (0..360); mode: 3 or 4
+    const QString wind = QStringLiteral("//sim/drones/PLM24A0001/wind");
+    for (const char *body : {"{}", R"({"from":90})", R"({"speed":4,"grade":2})", R"({"speed":-1})", R"({"speed":31})", R"({"grade":4})",
+                             R"({"grade":1.5})", R"({"speed":"4"})", R"({"speed":4,"from":361})", R"({"speed":4,"gust":2})"})
+        row(qPrintable(QStringLiteral("wind %1").arg(QLatin1String(body))), "none", "PUT", wind, body, 400, "code", "400");
+    for (const char *body : {"{}", R"({"mode":10})", R"({"mode":"3"})", R"({"mode":3,"throttle":0})"})
+        row(qPrintable(QStringLiteral("mode %1").arg(QLatin1String(body))), "none", "PUT", "//sim/drones/PLM24A0001/mode", body, 400, "code",
+            "400");
+    row("wind of an unknown drone", "none", "PUT", "//sim/drones/NOPE/wind", R"({"grade":2})", 404, "code", "404");
+    row("mode of an unknown drone", "none", "PUT", "//sim/drones/NOPE/mode", R"({"mode":3})", 404, "code", "404");
     row("flight of an unknown drone", "none", "PUT", "//sim/drones/NOPE/flight", R"({"flight":"hover"})", 404, "code", "404");
     // Picture addresses are the ones an upload handed out, or empty
     const QString refusedImage = QStringLiteral("imageUrl 只能为空或本服务上传接口返回的地址");
