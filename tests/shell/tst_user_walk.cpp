@@ -13,8 +13,10 @@
 #include "practical/ExamProgress.h"
 #include "practical/ExamSession.h"
 #include "practical/FieldLayer.h"
+#include "practical/records/ExamRecordStore.h"
 #include "service/AuthStore.h"
 #include "service/SessionStore.h"
+#include "simflight/SimulatedFlight.h"
 #include "shell/AppRoot.h"
 #include "shell/StartActions.h"
 #include "shell/Stores.h"
@@ -32,6 +34,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace pelmora;
 
@@ -396,6 +400,158 @@ private slots:
         QVERIFY(click([&] { return find(QStringLiteral("lossButton")); }));
         QVERIFY(QTest::qWaitFor([&] { return training.isLost(); }, kWaitMs));
         QCOMPARE(served(QStringLiteral("POST /api/train/v1/returnTrips")), trips + 1);
+    }
+
+    // Simulated flight from the emergency-return tab's first card, flown by keyboard: the exam runs
+    // on the station's own drone as outdoors, a drift during the spin fails it, and the attempt is
+    // kept as a simulated-training record without a word to the training service.
+    void simulatedExamByKeyboard()
+    {
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("应急返航")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("cardButton"), nullptr, {}, find(QStringLiteral("simulationCard"))); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/simulated-flight"));
+        QVERIFY(settled());
+        for (const QString &option : {QStringLiteral("实践飞行考试"), QStringLiteral("室内练习场"), QStringLiteral("无风"), QStringLiteral("定点模式")}) {
+            const auto button = [&] { return find(QStringLiteral("choice_") + option); };
+            QVERIFY2(click(button), qPrintable(option));
+            QVERIFY2(QTest::qWaitFor([&] { return button()->property("primary").toBool(); }, kWaitMs), qPrintable(option));
+        }
+        const auto simulatedRecords = [&] {
+            int n = 0;
+            for (const QVariant &r : stores().examRecords->records())
+                n += r.toMap().value(QStringLiteral("simulated")).toBool();
+            return n;
+        };
+        const int recordsBefore = simulatedRecords();
+        const QString postsToService = QStringLiteral("POST /api/train/v1/\\S+");
+        const int posts = served(postsToService);
+
+        QVERIFY(click([&] { return find(QStringLiteral("startSimulation")); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/simulated-flight/train"));
+        QVERIFY(settled());
+        SimulatedFlight &flight = *stores().simulatedFlight;
+        ExamProgress &progress = *stores().examProgress;
+        QVERIFY(flight.isActive());
+        QCOMPARE(flight.windSpeed(), 0.0);
+        QVERIFY(!flight.isAttitudeMode());
+        QVERIFY(QTest::qWaitFor([&] { return stores().link->isConnected(); }, kWaitMs));
+        QCOMPARE(stores().link->webSocket().droneSn, QStringLiteral("SIM-PRACTICE"));
+        QVERIFY(stores().examSession->isRunning());
+        QVERIFY(QTest::qWaitFor([&] { QQuickItem *keys = find(QStringLiteral("simKeys")); return keys && keys->hasActiveFocus(); }, kWaitMs));
+        const auto shown = [&](const QString &name) { QQuickItem *i = find(name); return i ? i->property("text").toString() : QString(); };
+
+        // Throttle low (S held), space arms; W climbs into the height band and, released, holds it.
+        QTest::keyPress(m_window, Qt::Key_S);
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTest::keyRelease(m_window, Qt::Key_S);
+        QVERIFY(flight.isArmed());
+        QTest::keyPress(m_window, Qt::Key_W);
+        QVERIFY(QTest::qWaitFor([&] { return flight.up() >= 2; }, kWaitMs));
+        QTest::keyRelease(m_window, Qt::Key_W);
+        // Hovering at the bucket, tail to the pilot: the exam moves on to the spin.
+        QVERIFY(QTest::qWaitFor([&] { return shown(QStringLiteral("stageText")) == QStringLiteral("自旋"); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return shown(QStringLiteral("promptText")) == QStringLiteral("自旋开始，一分钟倒计时"); }, kWaitMs));
+        QVERIFY(flight.up() > 1.5 && flight.up() < 5);
+
+        // D spins; once the spin has begun, the right arrow drifts the drone away from where it began.
+        QSignalSpy prompts(&progress, &ExamProgress::prompted);
+        QTest::keyPress(m_window, Qt::Key_D);
+        QVERIFY(QTest::qWaitFor([&] { return !progress.rotationBase().isEmpty(); }, kWaitMs));
+        QTest::keyPress(m_window, Qt::Key_Right);
+        const auto said = [&] {
+            QStringList texts;
+            for (const QList<QVariant> &p : prompts)
+                texts << p.first().toString();
+            return texts;
+        };
+        const QString failure = QStringLiteral("操作失败，水平偏差过大");
+        QVERIFY(QTest::qWaitFor([&] { return !said().filter(QStringLiteral("操作失败，")).isEmpty(); }, kWaitMs));
+        QTest::keyRelease(m_window, Qt::Key_Right);
+        QTest::keyRelease(m_window, Qt::Key_D);
+        QCOMPARE(said().filter(QStringLiteral("操作失败，")), QStringList{failure});
+        // The failed spin is a fault point; the second attempt begins away from the bucket.
+        QVERIFY(QTest::qWaitFor([&] { return said().contains(QStringLiteral("第二次考试开始")); }, kWaitMs));
+        QVERIFY(said().indexOf(failure) < said().indexOf(QStringLiteral("第二次考试开始")));
+        QVERIFY(QTest::qWaitFor([&] { return shown(QStringLiteral("promptText")) == QStringLiteral("请进入中心桶, 一分钟倒计时"); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return shown(QStringLiteral("mistakeEntry")).endsWith(QStringLiteral("  ") + failure); }, kWaitMs));
+        QCOMPARE(items(QStringLiteral("mistakeEntry")).size(), 1);
+        QCOMPARE(shown(QStringLiteral("stageText")), QStringLiteral("自旋"));
+
+        // Leaving ends the simulation; the attempt is listed among the records as simulated.
+        QVERIFY(click([&] { return find(QStringLiteral("exitTraining")); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/simulated-flight"));
+        QVERIFY(settled());
+        QVERIFY(!flight.isActive());
+        QVERIFY(!stores().examSession->isRunning());
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("训练记录")); }));
+        QVERIFY(QTest::qWaitFor([&] { return simulatedRecords() == recordsBefore + 1; }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return find(QStringLiteral("recordCard")) != nullptr; }, kWaitMs));
+        QQuickItem *newest = find(QStringLiteral("recordCard"));
+        QVERIFY(findWhere([](QQuickItem *i) { return i->property("text") == QStringLiteral("模拟训练（模拟无人机）"); }, newest));
+        QCOMPARE(find(QStringLiteral("recordVerdict"), nullptr, {}, newest)->property("text").toString(), QStringLiteral("未完成"));
+        QCOMPARE(served(postsToService), posts);
+    }
+
+    // The emergency return on the simulated drone: flown out by keyboard in attitude mode, the loss
+    // is simulated and judged in the station; flying on away fails the drill, and nothing of it
+    // goes to the training service.
+    void simulatedReturnDrill()
+    {
+        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("应急返航")); }));
+        QVERIFY(click([&] { return find(QStringLiteral("cardButton"), nullptr, {}, find(QStringLiteral("simulationCard"))); }));
+        QVERIFY(settled());
+        for (const QString &option : {QStringLiteral("应急返航"), QStringLiteral("室内练习场"), QStringLiteral("无风")}) {
+            const auto button = [&] { return find(QStringLiteral("choice_") + option); };
+            QVERIFY2(click(button), qPrintable(option));
+            QVERIFY2(QTest::qWaitFor([&] { return button()->property("primary").toBool(); }, kWaitMs), qPrintable(option));
+        }
+        QVERIFY(!find(QStringLiteral("modeChoice"))); // the drill is flown in attitude mode
+        const QString trips = QStringLiteral("POST /api/train/v1/returnTrips");
+        const int tripsBefore = served(trips);
+
+        QVERIFY(click([&] { return find(QStringLiteral("startSimulation")); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/gcs-emergency-return/train"));
+        QVERIFY(settled());
+        SimulatedFlight &flight = *stores().simulatedFlight;
+        ReturnTraining &training = *stores().returnTraining;
+        QVERIFY(flight.isActive());
+        QVERIFY(flight.isAttitudeMode());
+        QVERIFY(QTest::qWaitFor([&] { return stores().link->isConnected(); }, kWaitMs));
+        const auto keysFocused = [&] { QQuickItem *keys = find(QStringLiteral("simKeys")); return keys && keys->hasActiveFocus(); };
+        QVERIFY(QTest::qWaitFor(keysFocused, kWaitMs));
+
+        // Armed, up to 4 m and forward beyond the arrival distance.
+        QTest::keyPress(m_window, Qt::Key_S);
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTest::keyRelease(m_window, Qt::Key_S);
+        QVERIFY(flight.isArmed());
+        QTest::keyPress(m_window, Qt::Key_W);
+        QVERIFY(QTest::qWaitFor([&] { return flight.up() >= 4; }, kWaitMs));
+        QTest::keyRelease(m_window, Qt::Key_W);
+        const double away = training.zones()->arrivalDistance() + 3;
+        const auto distance = [&] { return std::hypot(flight.east(), flight.north()); };
+        QTest::keyPress(m_window, Qt::Key_Up);
+        QVERIFY(QTest::qWaitFor([&] { return distance() > away; }, kWaitMs));
+        QTest::keyRelease(m_window, Qt::Key_Up);
+
+        // The loss, then on away from home instead of back: the drill fails.
+        QVERIFY(click([&] { return find(QStringLiteral("lossButton")); }));
+        QVERIFY(QTest::qWaitFor([&] { return training.isLost() && flight.isDrillActive(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(keysFocused, kWaitMs));
+        QTest::keyPress(m_window, Qt::Key_Up);
+        QVERIFY(QTest::qWaitFor([&] { return !flight.drillResult().isEmpty(); }, kWaitMs));
+        QTest::keyRelease(m_window, Qt::Key_Up);
+        QCOMPARE(flight.drillResult(), QStringLiteral("考试未通过"));
+        QVERIFY(QTest::qWaitFor([&] { return !training.errorList().isEmpty() && find(QStringLiteral("mistakeRow")); }, kWaitMs));
+        QCOMPARE(served(trips), tripsBefore);
+
+        QVERIFY(click([&] { return find(QStringLiteral("exitTraining")); }));
+        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/simulated-flight"));
+        QVERIFY(settled());
+        QVERIFY(!flight.isActive());
+        QVERIFY(!stores().link->isConnected());
     }
 };
 
