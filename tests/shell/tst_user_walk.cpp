@@ -168,6 +168,40 @@ class TestUserWalk : public QObject {
         return QTest::qWaitFor([&] { return !auth.isOpen() && stores().session->isValid(); }, kWaitMs);
     }
 
+    // From the menu to simulated flight's set-up by the emergency-return tab's first card; each
+    // option clicked shows as chosen.
+    bool openSimulatedFlight(const QStringList &options)
+    {
+        if (!click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); })
+            || !click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("应急返航")); })
+            || !click([&] { return find(QStringLiteral("cardButton"), nullptr, {}, find(QStringLiteral("simulationCard"))); })
+            || stores().router->currentPath() != QStringLiteral("/edu/simulated-flight") || !settled())
+            return false;
+        for (const QString &option : options) {
+            const auto button = [&] { return find(QStringLiteral("choice_") + option); };
+            if (!click(button) || !QTest::qWaitFor([&] { return button()->property("primary").toBool(); }, kWaitMs))
+                return false;
+        }
+        return true;
+    }
+    // The simulated drone flown from the keyboard: throttle low (S held), space arms; W climbs
+    // until the height is reached and, released, the height holds.
+    bool armAndClimbTo(double metres)
+    {
+        SimulatedFlight &flight = *stores().simulatedFlight;
+        if (!QTest::qWaitFor([&] { QQuickItem *keys = find(QStringLiteral("simKeys")); return keys && keys->hasActiveFocus(); }, kWaitMs))
+            return false;
+        QTest::keyPress(m_window, Qt::Key_S);
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTest::keyRelease(m_window, Qt::Key_S);
+        if (!flight.isArmed())
+            return false;
+        QTest::keyPress(m_window, Qt::Key_W);
+        const bool up = QTest::qWaitFor([&] { return flight.up() >= metres; }, kWaitMs);
+        QTest::keyRelease(m_window, Qt::Key_W);
+        return up;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -407,16 +441,7 @@ private slots:
     // kept as a simulated-training record without a word to the training service.
     void simulatedExamByKeyboard()
     {
-        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
-        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("应急返航")); }));
-        QVERIFY(click([&] { return find(QStringLiteral("cardButton"), nullptr, {}, find(QStringLiteral("simulationCard"))); }));
-        QCOMPARE(stores().router->currentPath(), QStringLiteral("/edu/simulated-flight"));
-        QVERIFY(settled());
-        for (const QString &option : {QStringLiteral("实践飞行考试"), QStringLiteral("室内练习场"), QStringLiteral("无风"), QStringLiteral("定点模式")}) {
-            const auto button = [&] { return find(QStringLiteral("choice_") + option); };
-            QVERIFY2(click(button), qPrintable(option));
-            QVERIFY2(QTest::qWaitFor([&] { return button()->property("primary").toBool(); }, kWaitMs), qPrintable(option));
-        }
+        QVERIFY(openSimulatedFlight({QStringLiteral("实践飞行考试"), QStringLiteral("室内练习场"), QStringLiteral("无风"), QStringLiteral("定点模式")}));
         const auto simulatedRecords = [&] {
             int n = 0;
             for (const QVariant &r : stores().examRecords->records())
@@ -438,17 +463,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return stores().link->isConnected(); }, kWaitMs));
         QCOMPARE(stores().link->webSocket().droneSn, QStringLiteral("SIM-PRACTICE"));
         QVERIFY(stores().examSession->isRunning());
-        QVERIFY(QTest::qWaitFor([&] { QQuickItem *keys = find(QStringLiteral("simKeys")); return keys && keys->hasActiveFocus(); }, kWaitMs));
         const auto shown = [&](const QString &name) { QQuickItem *i = find(name); return i ? i->property("text").toString() : QString(); };
 
-        // Throttle low (S held), space arms; W climbs into the height band and, released, holds it.
-        QTest::keyPress(m_window, Qt::Key_S);
-        QTest::keyClick(m_window, Qt::Key_Space);
-        QTest::keyRelease(m_window, Qt::Key_S);
-        QVERIFY(flight.isArmed());
-        QTest::keyPress(m_window, Qt::Key_W);
-        QVERIFY(QTest::qWaitFor([&] { return flight.up() >= 2; }, kWaitMs));
-        QTest::keyRelease(m_window, Qt::Key_W);
+        // Armed and up into the exam's height band.
+        QVERIFY(armAndClimbTo(2));
         // Hovering at the bucket, tail to the pilot: the exam moves on to the spin.
         QVERIFY(QTest::qWaitFor([&] { return shown(QStringLiteral("stageText")) == QStringLiteral("自旋"); }, kWaitMs));
         QVERIFY(QTest::qWaitFor([&] { return shown(QStringLiteral("promptText")) == QStringLiteral("自旋开始，一分钟倒计时"); }, kWaitMs));
@@ -498,15 +516,7 @@ private slots:
     // goes to the training service.
     void simulatedReturnDrill()
     {
-        QVERIFY(click([&] { return find(QStringLiteral("menuEntry"), "label", QStringLiteral("训练与考试")); }));
-        QVERIFY(click([&] { return find(QStringLiteral("sectionTab"), "text", QStringLiteral("应急返航")); }));
-        QVERIFY(click([&] { return find(QStringLiteral("cardButton"), nullptr, {}, find(QStringLiteral("simulationCard"))); }));
-        QVERIFY(settled());
-        for (const QString &option : {QStringLiteral("应急返航"), QStringLiteral("室内练习场"), QStringLiteral("无风")}) {
-            const auto button = [&] { return find(QStringLiteral("choice_") + option); };
-            QVERIFY2(click(button), qPrintable(option));
-            QVERIFY2(QTest::qWaitFor([&] { return button()->property("primary").toBool(); }, kWaitMs), qPrintable(option));
-        }
+        QVERIFY(openSimulatedFlight({QStringLiteral("应急返航"), QStringLiteral("室内练习场"), QStringLiteral("无风")}));
         QVERIFY(!find(QStringLiteral("modeChoice"))); // the drill is flown in attitude mode
         const QString trips = QStringLiteral("POST /api/train/v1/returnTrips");
         const int tripsBefore = served(trips);
@@ -520,16 +530,9 @@ private slots:
         QVERIFY(flight.isAttitudeMode());
         QVERIFY(QTest::qWaitFor([&] { return stores().link->isConnected(); }, kWaitMs));
         const auto keysFocused = [&] { QQuickItem *keys = find(QStringLiteral("simKeys")); return keys && keys->hasActiveFocus(); };
-        QVERIFY(QTest::qWaitFor(keysFocused, kWaitMs));
 
         // Armed, up to 4 m and forward beyond the arrival distance.
-        QTest::keyPress(m_window, Qt::Key_S);
-        QTest::keyClick(m_window, Qt::Key_Space);
-        QTest::keyRelease(m_window, Qt::Key_S);
-        QVERIFY(flight.isArmed());
-        QTest::keyPress(m_window, Qt::Key_W);
-        QVERIFY(QTest::qWaitFor([&] { return flight.up() >= 4; }, kWaitMs));
-        QTest::keyRelease(m_window, Qt::Key_W);
+        QVERIFY(armAndClimbTo(4));
         const double away = training.zones()->arrivalDistance() + 3;
         const auto distance = [&] { return std::hypot(flight.east(), flight.north()); };
         QTest::keyPress(m_window, Qt::Key_Up);
@@ -544,7 +547,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !flight.drillResult().isEmpty(); }, kWaitMs));
         QTest::keyRelease(m_window, Qt::Key_Up);
         QCOMPARE(flight.drillResult(), QStringLiteral("考试未通过"));
-        QVERIFY(QTest::qWaitFor([&] { return !training.errorList().isEmpty() && find(QStringLiteral("mistakeRow")); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { QQuickItem *t = find(QStringLiteral("broadcastText")); return t && t->property("text") == QStringLiteral("考试未通过"); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return find(QStringLiteral("mistakeRow")) != nullptr; }, kWaitMs));
+        QCOMPARE(training.errorList(), QStringList{QStringLiteral("返航角偏差过大")});
         QCOMPARE(served(trips), tripsBefore);
 
         QVERIFY(click([&] { return find(QStringLiteral("exitTraining")); }));
