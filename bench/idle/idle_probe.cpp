@@ -1,13 +1,16 @@
 // Starts the station (or a minimal Qt Quick window) on the display it is given, lets it settle and
 // prints how many frames it rendered and how much CPU the process used (all threads) over a measured
 // window: "frames N cpu_ms M seconds S". The station talks to the service at --service; --sign-in
-// has the demo school's teacher scan the QR code first, --link SN links that drone too.
+// has the demo school's teacher scan the QR code first, --link SN links that drone too. --simulate
+// flies the drone simulated in the station on the practice field (sticks circling, as a pilot would),
+// with the exam, the map and the pilot's view; the slowest frame is printed too.
 #include "app/Router.h"
 #include "app/UiBus.h"
 #include "service/SessionStore.h"
 #include "shell/AppRoot.h"
 #include "shell/StartActions.h"
 #include "shell/Stores.h"
+#include "simflight/SimulatedFlight.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -17,6 +20,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -38,6 +43,7 @@ int main(int argc, char *argv[])
                        {"service", "The service's base URL.", "url"},
                        {"sign-in", "Sign in by the demo school's QR scan first."},
                        {"link", "Link this drone once signed in.", "sn"},
+                       {"simulate", "Fly the simulated drone on the practice field."},
                        {"settle", "Seconds to settle before measuring.", "s", "8"},
                        {"seconds", "Seconds measured.", "s", "10"}});
     parser.process(app);
@@ -73,24 +79,56 @@ int main(int argc, char *argv[])
     }
     if (!window)
         return 1;
+    // Simulated flight: the set-up the tab makes, then the training screen; armed, climbing, then
+    // circling with a little yaw, the sticks set at the input's 5 ms poll.
+    QTimer sticks;
+    double phase = 0;
+    if (root && parser.isSet("simulate")) {
+        pelmora::SimulatedFlight &flight = *root->stores().simulatedFlight;
+        const QJsonObject field = flight.practiceField(0, 0);
+        flight.setProperty("setup", QVariantMap{{"exercise", 0}, {"licence", 0}, {"environment", 1}, {"attitude", false},
+                                                {"field", field}, {"practice", true}});
+        flight.start(field, false, 1);
+        root->stores().router->navigate(QStringLiteral("/edu/simulated-flight/train"));
+        flight.setSticks({0, 0, 0, -1});
+        flight.arm();
+        QObject::connect(&sticks, &QTimer::timeout, &app, [&flight, &phase] {
+            phase += 0.005;
+            const double climb = phase < 1 ? 0.6 : 0;
+            flight.setSticks({0.4 * std::sin(phase), 0.4 * std::cos(phase), 0.2, climb});
+        });
+        sticks.start(5);
+    }
     window->showNormal();
     window->resize(1280, 900);
 
     int frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&frames] { ++frames; }, Qt::DirectConnection);
+    QElapsedTimer sinceFrame;
+    qint64 slowestMs = 0;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&] {
+            ++frames;
+            if (sinceFrame.isValid())
+                slowestMs = std::max(slowestMs, sinceFrame.elapsed());
+            sinceFrame.start();
+        },
+        Qt::DirectConnection);
     const int settleMs = parser.value("settle").toInt() * 1000;
     const int measureMs = parser.value("seconds").toInt() * 1000;
     qint64 cpuAtStart = 0;
     QElapsedTimer wall;
     QTimer::singleShot(settleMs, &app, [&] {
         frames = 0;
+        slowestMs = 0;
+        sinceFrame.invalidate();
         cpuAtStart = cpuMs();
         wall.start();
         QTimer::singleShot(measureMs, &app, [&] {
             const bool signedIn = !root || root->session().isValid() || !parser.isSet("sign-in");
             const bool linked = !root || !parser.isSet("link") || root->droneLink().isConnected();
-            std::printf("frames %d cpu_ms %lld seconds %.3f%s\n", frames, cpuMs() - cpuAtStart, wall.elapsed() / 1000.0,
-                        signedIn && linked ? "" : " (not signed in or not linked)");
+            std::printf("frames %d cpu_ms %lld seconds %.3f slowest_ms %lld%s\n", frames, cpuMs() - cpuAtStart,
+                        wall.elapsed() / 1000.0, slowestMs, signedIn && linked ? "" : " (not signed in or not linked)");
             std::fflush(stdout);
             QCoreApplication::exit(signedIn && linked ? 0 : 2);
         });

@@ -76,8 +76,9 @@ int ReturnTraining::open()
     m_track.setRecording(false);
     m_track.clear();
 
-    checkConnection();
+    // The simulated drone links on its own while the screen opens; nothing is asked of the service.
     if (!simulating()) {
+        checkConnection();
         loadStandards(opening);
         loadQueue(opening);
     }

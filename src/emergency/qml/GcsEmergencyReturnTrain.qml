@@ -60,7 +60,7 @@ Item {
             Button {
                 objectName: "exitTraining"
                 icon: "log-out"
-                text: "退出《应急返航》实操训练"
+                text: screen.stores.simulatedFlight.active ? "退出模拟训练" : "退出《应急返航》实操训练"
                 onClicked: screen.stores.router.back()
             }
         }

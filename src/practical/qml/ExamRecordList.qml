@@ -147,7 +147,7 @@ Item {
                     }
                     Text {
                         textFormat: Text.PlainText
-                        text: card.modelData.drone === "SIM-PRACTICE" ? "模拟训练（模拟无人机）" : "无人机 " + card.modelData.drone
+                        text: card.modelData.simulated ? "模拟训练（模拟无人机）" : "无人机 " + card.modelData.drone
                         color: Qt.rgba(1, 1, 1, 0.6)
                         font.family: Theme.fontFamily
                         font.pixelSize: 12

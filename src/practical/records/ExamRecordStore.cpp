@@ -3,6 +3,7 @@
 #include "app/Toasts.h"
 #include "practical/records/ExamRecordDb.h"
 #include "practical/records/ExamRecordExport.h"
+#include "simflight/SimulatedDrone.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -87,6 +88,8 @@ QVariantMap ExamRecordStore::entryOf(const ExamRecordInfo &i)
          QDateTime::fromMSecsSinceEpoch(i.startedAt).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
         {QStringLiteral("field"), fieldText(i)},
         {QStringLiteral("drone"), i.droneSn.isEmpty() ? QStringLiteral("—") : i.droneSn},
+        // Flown on the drone simulated in the station, not a real one.
+        {QStringLiteral("simulated"), i.droneSn == SimulatedDrone::serial()},
         {QStringLiteral("student"), studentText(i)},
         {QStringLiteral("teacher"), i.teacherName.isEmpty() ? i.teacherId : i.teacherName},
         {QStringLiteral("verdict"), i.verdict},

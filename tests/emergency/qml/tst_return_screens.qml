@@ -47,7 +47,7 @@ Item {
         function test_overview() {
             const view = createTemporaryObject(overviewComponent, root)
             const cards = ["simulationCard", "practiceCard", "examCard"].map(n => findChild(view, n))
-            compare(cards.map(c => findChild(c, "cardButton").enabled), [false, true, false])
+            compare(cards.map(c => findChild(c, "cardButton").enabled), [true, true, false])
             compare(cards[1].y - (cards[0].y + cards[0].height), 24)
             ReturnWorld.stores.router.navigate("/edu/gcs-emergency-return")
             mouseClick(findChild(cards[1], "cardButton"))
