@@ -57,9 +57,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the station loads at run time, which library scanning cannot see: the QML modules, the platform
-# and SQLite plugins, GStreamer's decoders for the voice prompts (without them playback crashes or
-# cannot decode MP3), the CJK font, and the OpenGL drivers of the scene graph.
+# What the station loads at run time, which library scanning cannot see: the QML modules (Qt Quick 3D
+# for the pilot's view of simulated flight among them), the platform and SQLite plugins, GStreamer's
+# decoders for the voice prompts (without them playback crashes or cannot decode MP3), the CJK font,
+# and the OpenGL drivers of the scene graph.
 set(pelmora_runtime_packages
     qml6-module-qtquick
     qml6-module-qtquick-window
@@ -68,6 +69,7 @@ set(pelmora_runtime_packages
     qml6-module-qtquick-templates
     qml6-module-qtquick-layouts
     qml6-module-qtqml-workerscript
+    qml6-module-quick3d
     qt6-qpa-plugins
     libqt6sql6-sqlite
     libqt6svg6

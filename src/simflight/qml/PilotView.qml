@@ -82,6 +82,7 @@ Item {
         color: "#0b1a2e"
         Text {
             objectName: "pilotViewMessage"
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.margins: 24
             horizontalAlignment: Text.AlignHCenter
