@@ -80,7 +80,8 @@ void SimulatedFlight::start(const QJsonObject &fieldRecord, bool attitudeMode, i
     setWindGrade(environment);
     m_sticks = {};
     m_drone.setSticks({});
-    setHold(m_inputLost ? Hold::InputLost : Hold::None);
+    m_inputLost = false;
+    setHold(Hold::None);
     m_drone.start();
     m_pose = m_clock.every(kPoseMs, [this] { publishPose(); });
     if (!m_active) {

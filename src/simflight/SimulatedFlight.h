@@ -88,7 +88,8 @@ public:
     // The stick device vanished: no input of it stays applied. Position hold holds where it is;
     // attitude mode pauses until the device is back and its sticks are centred.
     void inputLost();
-    void inputBack();
+    // Input is back: the device again, or the keyboard taking over (a flying key pressed).
+    Q_INVOKABLE void inputBack();
 
     bool isActive() const { return m_active; }
     bool isPaused() const { return m_drone.isPaused(); }

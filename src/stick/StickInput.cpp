@@ -23,11 +23,8 @@ void StickInput::stop()
 {
     const bool had = hasDevice();
     m_devices.stop();
-    if (had) {
-        emit deviceChanged();
-        emit hintChanged();
-        emit rawAxesChanged();
-    }
+    if (had)
+        deviceSwitched();
 }
 
 QString StickInput::hint() const
@@ -201,12 +198,7 @@ bool StickInput::save()
 void StickInput::onAttached()
 {
     m_profile = m_profiles.load(m_devices.id());
-    m_keyboard.releaseAll();
-    emit deviceChanged();
-    emit hintChanged();
-    emit profileChanged();
-    emit rawAxesChanged();
-    update();
+    deviceSwitched();
 }
 
 void StickInput::onDetached()
@@ -214,13 +206,19 @@ void StickInput::onDetached()
     cancelCapture();
     m_profile = StickProfile();
     m_keyboardLive = false;
+    deviceSwitched();
+    emit deviceLost();
+}
+
+// Another device (or none) flies now: held keys are let go and everything shown follows.
+void StickInput::deviceSwitched()
+{
     m_keyboard.releaseAll();
     emit deviceChanged();
     emit hintChanged();
     emit profileChanged();
     emit rawAxesChanged();
     update();
-    emit deviceLost();
 }
 
 void StickInput::onAxes()

@@ -111,6 +111,7 @@ private:
     StickMode currentMode() const { return hasDevice() ? m_profile.mode() : m_keyboardMode; }
     void onAttached();
     void onDetached();
+    void deviceSwitched();
     void onAxes();
     void update();
     template <typename F> void edit(int stick, F change);

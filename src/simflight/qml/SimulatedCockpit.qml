@@ -43,6 +43,8 @@ Item {
                 cockpit.flight.resetToTakeOff()
             else if (!cockpit.input.keyPressed(event.key))
                 return
+            else if (!cockpit.input.hasDevice)
+                cockpit.flight.inputBack() // the keyboard takes over from a device that went away
             event.accepted = true
         }
         Keys.onReleased: function (event) {
