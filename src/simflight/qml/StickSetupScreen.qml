@@ -17,7 +17,6 @@ Item {
     }
     StickSetupView {
         anchors.fill: parent
-        anchors.leftMargin: 280
         anchors.margins: 10
         input: screen.stores.stickInput
     }
