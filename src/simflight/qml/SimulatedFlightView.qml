@@ -115,8 +115,15 @@ Item {
         }
     }
 
-    Component.onCompleted: {
-        if (stores.session.isValid && stores.fieldStore.list.length === 0)
+    function loadFields() {
+        fieldIndex = 0
+        if (stores.session.isValid)
             stores.fieldStore.getFields().catch(function () {})
+    }
+    Component.onCompleted: if (stores.fieldStore.list.length === 0) loadFields()
+    // Another account signed in: its school's fields.
+    Connections {
+        target: view.stores.fieldStore
+        function onAccountForgotten() { view.loadFields() }
     }
 }
